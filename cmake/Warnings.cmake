@@ -1,0 +1,9 @@
+# Warnings for the project's own targets; third-party headers come in as system headers.
+add_library(partcalc_warnings INTERFACE)
+target_compile_options(partcalc_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wnull-dereference
+  -Wimplicit-fallthrough)
+if(PARTCALC_WERROR)
+  target_compile_options(partcalc_warnings INTERFACE -Werror)
+endif()
