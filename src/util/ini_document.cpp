@@ -1,0 +1,206 @@
+#include "util/ini_document.h"
+
+#include "util/text_utils.h"
+
+namespace partcalc {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<std::string_view> SectionName(std::string_view trimmed) {
+    if (trimmed.empty() || trimmed.front() != '[') {
+        return std::nullopt;
+    }
+    std::string_view inner = trimmed.substr(1);
+    if (const auto close = inner.find(']'); close != std::string_view::npos) {
+        inner = inner.substr(0, close);
+    }
+    return TrimBlanks(inner);
+}
+
+} // namespace
+
+IniDocument::Line IniDocument::ParseLine(std::string_view text) {
+    Line line{std::string(text), {}, false};
+    const std::string_view trimmed = TrimBlanks(text);
+    if (!trimmed.empty() && trimmed.front() != '[') {
+        if (const auto equals = trimmed.find('='); equals != std::string_view::npos) {
+            line.isKey = true;
+            line.keyUpper = UpperCase(TrimBlanks(trimmed.substr(0, equals)));
+        }
+    }
+    return line;
+}
+
+std::string IniDocument::ValueOf(const Line& line) {
+    const std::string_view text = line.text;
+    std::string_view value = TrimBlanks(text.substr(text.find('=') + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value);
+}
+
+IniDocument IniDocument::Parse(std::string_view text) {
+    IniDocument document;
+    if (const auto lf = text.find('\n');
+        lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r') {
+        document.eol_ = "\r\n";
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view raw = text.substr(start, end - start);
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.remove_suffix(1);
+        }
+        start = end + 1;
+        if (const auto name = SectionName(TrimBlanks(raw))) {
+            document.sections_.push_back(Section{UpperCase(*name), std::string(raw), {}, {}});
+        } else if (document.sections_.empty()) {
+            document.preamble_.emplace_back(raw);
+        } else {
+            document.sections_.back().lines.push_back(ParseLine(raw));
+        }
+    }
+    document.Reindex();
+    return document;
+}
+
+void IniDocument::Reindex() {
+    firstSection_.clear();
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        Section& section = sections_[s];
+        firstSection_.emplace(section.nameUpper, s);
+        section.firstKey.clear();
+        for (std::size_t i = 0; i < section.lines.size(); ++i) {
+            if (section.lines[i].isKey) {
+                section.firstKey.emplace(section.lines[i].keyUpper, i);
+            }
+        }
+    }
+}
+
+std::string IniDocument::Serialize() const {
+    std::string out;
+    for (const auto& line : preamble_) {
+        out += line;
+        out += eol_;
+    }
+    for (const auto& section : sections_) {
+        out += section.header;
+        out += eol_;
+        for (const auto& line : section.lines) {
+            out += line.text;
+            out += eol_;
+        }
+    }
+    return out;
+}
+
+const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
+    const auto it = firstSection_.find(UpperCase(TrimBlanks(section)));
+    return it == firstSection_.end() ? nullptr : &sections_[it->second];
+}
+
+bool IniDocument::HasSection(std::string_view section) const {
+    return FindSection(section) != nullptr;
+}
+
+std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
+    const Section* found = FindSection(section);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    const auto it = found->firstKey.find(UpperCase(TrimBlanks(key)));
+    if (it == found->firstKey.end()) {
+        return std::nullopt;
+    }
+    return ValueOf(found->lines[it->second]);
+}
+
+std::vector<std::pair<std::string, std::string>>
+IniDocument::Entries(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    const Section* found = FindSection(section);
+    if (found == nullptr) {
+        return entries;
+    }
+    for (std::size_t i = 0; i < found->lines.size(); ++i) {
+        const Line& line = found->lines[i];
+        if (line.isKey && found->firstKey.at(line.keyUpper) == i) {
+            const std::string_view text = line.text;
+            entries.emplace_back(std::string(TrimBlanks(text.substr(0, text.find('=')))),
+                                 ValueOf(line));
+        }
+    }
+    return entries;
+}
+
+void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string sectionName(TrimBlanks(section));
+    const std::string keyName(TrimBlanks(key));
+    std::string text = keyName + "=" + std::string(value);
+    const std::string keyUpper = UpperCase(keyName);
+    if (const auto s = firstSection_.find(UpperCase(sectionName)); s != firstSection_.end()) {
+        Section& target = sections_[s->second];
+        if (const auto k = target.firstKey.find(keyUpper); k != target.firstKey.end()) {
+            target.lines[k->second].text = std::move(text);
+            return;
+        }
+        // After the last non-blank line, so blank lines before the next
+        // section stay where they were.
+        std::size_t at = target.lines.size();
+        while (at > 0 && TrimBlanks(target.lines[at - 1].text).empty()) {
+            --at;
+        }
+        target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                            Line{std::move(text), keyUpper, true});
+        for (auto& [name, index] : target.firstKey) {
+            if (index >= at) {
+                ++index;
+            }
+        }
+        target.firstKey.emplace(keyUpper, at);
+        return;
+    }
+    // A new section goes at the end, set off by a blank line.
+    std::vector<Line>* lastLines = sections_.empty() ? nullptr : &sections_.back().lines;
+    const bool endsWithText =
+        lastLines != nullptr
+            ? !TrimBlanks(lastLines->empty() ? sections_.back().header : lastLines->back().text)
+                   .empty()
+            : !preamble_.empty() && !TrimBlanks(preamble_.back()).empty();
+    if (endsWithText) {
+        if (lastLines != nullptr) {
+            lastLines->push_back(Line{});
+        } else {
+            preamble_.emplace_back();
+        }
+    }
+    Section added{UpperCase(sectionName), "[" + sectionName + "]", {}, {}};
+    added.lines.push_back(Line{std::move(text), keyUpper, true});
+    added.firstKey.emplace(keyUpper, 0);
+    firstSection_.emplace(added.nameUpper, sections_.size());
+    sections_.push_back(std::move(added));
+}
+
+void IniDocument::RemoveSection(std::string_view section) {
+    const std::string nameUpper = UpperCase(TrimBlanks(section));
+    std::erase_if(sections_, [&](const Section& s) { return s.nameUpper == nameUpper; });
+    Reindex();
+}
+
+} // namespace partcalc

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace partcalc {
+
+// An ini file held as its lines, so that a write changes one line and keeps
+// every other line (remarks, blank lines, duplicates) exactly as it was.
+// Section and key names match ignoring ASCII case; the first matching section
+// and the first matching key in it win.
+class IniDocument {
+public:
+    static IniDocument Parse(std::string_view text);
+    std::string Serialize() const;
+
+    // The key's value: blanks around it trimmed, one pair of matching quotes
+    // removed. Empty optional when the section or key does not exist.
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // Replaces the key's value, or adds the key at the end of its section, or
+    // the section at the end of the file.
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+    // Removes every section of that name with all its lines.
+    void RemoveSection(std::string_view section);
+    bool HasSection(std::string_view section) const;
+    // The keys of the first matching section with their values, in file order
+    // (the first of duplicate keys only).
+    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
+
+private:
+    struct Line {
+        std::string text;
+        std::string keyUpper; // empty unless the line is a key line
+        bool isKey = false;
+    };
+    struct Section {
+        std::string nameUpper;
+        std::string header; // the "[name]" line as written
+        std::vector<Line> lines;
+        std::unordered_map<std::string, std::size_t> firstKey;
+    };
+
+    static Line ParseLine(std::string_view text);
+    static std::string ValueOf(const Line& line);
+    void Reindex();
+    const Section* FindSection(std::string_view section) const;
+
+    std::vector<std::string> preamble_; // lines before the first section
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> firstSection_;
+    std::string eol_ = "\n";
+};
+
+} // namespace partcalc

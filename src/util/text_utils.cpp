@@ -1,0 +1,96 @@
+#include "util/text_utils.h"
+
+#include <algorithm>
+
+namespace partcalc {
+
+namespace {
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+} // namespace
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+void TrimApiString(std::string& text) {
+    text = Trim(text);
+    if (!text.empty() && text.back() == '\0') {
+        if (text.size() < 2) {
+            text.clear();
+        } else {
+            text.pop_back();
+        }
+    }
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), AsciiUpper);
+    return result;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), AsciiLower);
+    return result;
+}
+
+std::string UpperTrim(std::string_view text) {
+    return Trim(UpperCase(text));
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiUpper(x) == AsciiUpper(y);
+           });
+}
+
+std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from) {
+    if (needle.size() > text.size()) {
+        return std::string_view::npos;
+    }
+    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+        if (EqualsIgnoreCase(text.substr(i, needle.size()), needle)) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool SplitNonEmpty(std::string& text, std::string_view separator,
+                   std::vector<std::string>& pieces) {
+    text = Trim(text);
+    const std::string sep = Trim(separator);
+    if (text.empty() || sep.empty()) {
+        return false;
+    }
+    if (!text.ends_with(sep)) {
+        text += sep;
+    }
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    for (auto pos = text.find(sep, start); pos != std::string::npos; pos = text.find(sep, start)) {
+        std::string piece = Trim(std::string_view(text).substr(start, pos - start));
+        if (!piece.empty()) {
+            found.push_back(std::move(piece));
+        }
+        start = pos + sep.size();
+    }
+    if (found.empty()) {
+        return false;
+    }
+    pieces = std::move(found);
+    return true;
+}
+
+} // namespace partcalc

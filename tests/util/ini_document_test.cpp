@@ -1,0 +1,97 @@
+#include "util/ini_document.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace partcalc {
+namespace {
+
+struct GetCase {
+    std::string section;
+    std::string key;
+    std::optional<std::string> expected;
+};
+
+TEST(IniDocument, ReadsLikeTheHostsProfileFunctions) {
+    const auto document = IniDocument::Parse("orphan=before any section\r\n"
+                                             "[DataBases]\r\n"
+                                             "  VokData  =  /data/vok  \r\n"
+                                             "VokClip=\r\n"
+                                             "Quoted=\"  spaced  \"\r\n"
+                                             "Single='x'\r\n"
+                                             "Uneven=\"x'\r\n"
+                                             "no equals sign here\r\n"
+                                             "Dup=first\r\n"
+                                             "dup=second\r\n"
+                                             "[databases]\r\n"
+                                             "Later=in the second section of that name\r\n"
+                                             "[ Other ]\r\n"
+                                             "a=b=c\r\n");
+    const std::vector<GetCase> cases = {
+        {"DataBases", "VokData", "/data/vok"},
+        {"DATABASES", "vokdata", "/data/vok"},
+        {"DataBases", "VokClip", ""},
+        {"DataBases", "Quoted", "  spaced  "},
+        {"DataBases", "Single", "x"},
+        {"DataBases", "Uneven", "\"x'"},
+        {"DataBases", "no equals sign here", std::nullopt},
+        {"DataBases", "Dup", "first"},
+        {"DataBases", "Later", std::nullopt},
+        {"Other", "a", "b=c"},
+        {"Missing", "a", std::nullopt},
+        {"", "orphan", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(document.Get(c.section, c.key), c.expected) << c.section << "/" << c.key;
+    }
+}
+
+TEST(IniDocument, WritesChangeOneLineAndKeepTheRest) {
+    const std::string original = "; remark\n"
+                                 "[Acad]\n"
+                                 "Id = 42 \n"
+                                 "ReCalc=1\n"
+                                 "\n"
+                                 "[View]\n"
+                                 "View=Front\n";
+    auto document = IniDocument::Parse(original);
+    document.Set("acad", "recalc", "2");
+    EXPECT_EQ(document.Serialize(), "; remark\n[Acad]\nId = 42 \nrecalc=2\n\n[View]\nView=Front\n");
+
+    document.Set("Acad", "Update", "");
+    EXPECT_EQ(document.Serialize(),
+              "; remark\n[Acad]\nId = 42 \nrecalc=2\nUpdate=\n\n[View]\nView=Front\n");
+    EXPECT_EQ(document.Get("Acad", "Update"), "");
+
+    document.Set("Object", "Object", "TEMPLATECALCULATION");
+    EXPECT_EQ(document.Serialize(), "; remark\n[Acad]\nId = 42 \nrecalc=2\nUpdate=\n\n[View]\n"
+                                    "View=Front\n\n[Object]\nObject=TEMPLATECALCULATION\n");
+    EXPECT_EQ(document.Get("OBJECT", "object"), "TEMPLATECALCULATION");
+}
+
+TEST(IniDocument, KeepsCrLfLineEnds) {
+    auto document = IniDocument::Parse("[A]\r\nx=1\r\n");
+    document.Set("A", "y", "2");
+    document.Set("B", "z", "3");
+    EXPECT_EQ(document.Serialize(), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+}
+
+TEST(IniDocument, EmptyDocumentGainsSectionAndKey) {
+    IniDocument document;
+    document.Set("Tasks", "partcalc", "1");
+    EXPECT_EQ(document.Serialize(), "[Tasks]\npartcalc=1\n");
+}
+
+TEST(IniDocument, EntriesAndRemoveSection) {
+    auto document = IniDocument::Parse("[P]\nb=2\na=1\nB=3\n[Q]\nx=y\n[p]\nc=4\n");
+    const std::vector<std::pair<std::string, std::string>> expected = {{"b", "2"}, {"a", "1"}};
+    EXPECT_EQ(document.Entries("p"), expected);
+    document.RemoveSection("P");
+    EXPECT_EQ(document.Serialize(), "[Q]\nx=y\n");
+    EXPECT_FALSE(document.HasSection("p"));
+}
+
+} // namespace
+} // namespace partcalc
