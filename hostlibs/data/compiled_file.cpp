@@ -1,0 +1,390 @@
+#include "compiled_file.hpp"
+
+#include "file_lookup.hpp"
+#include "text_rules.hpp"
+#include "vokcbf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+
+namespace vokcbf {
+
+namespace {
+
+bool nearlyEqual(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+std::string tableLabel(const Table& t) {
+    return "table " + inQuotes(t.name) +
+           (t.standard.empty() ? "" : " for standard " + inQuotes(t.standard)) + " (line " +
+           std::to_string(t.line) + ")";
+}
+
+} // namespace
+
+CompiledFile::CompiledFile(DataFile file) : file_(std::move(file)) {}
+CompiledFile::~CompiledFile() = default;
+
+std::variant<std::shared_ptr<CompiledFile>, FileError> CompiledFile::compile(DataFile file) {
+    // Not make_shared: the constructor is private.
+    std::shared_ptr<CompiledFile> compiled(new CompiledFile(std::move(file)));
+    if (auto error = compiled->resolve()) {
+        return *error;
+    }
+    return compiled;
+}
+
+std::string CompiledFile::where(int line) const {
+    return line > 0 ? file_.path + ":" + std::to_string(line) + ": " : file_.path + ": ";
+}
+
+std::string CompiledFile::picturePath(std::string_view language) const {
+    const auto& name = file_.picture.select(language, file_.language);
+    if (name.empty()) {
+        return {};
+    }
+    const std::filesystem::path picture(name);
+    if (picture.is_absolute()) {
+        return name;
+    }
+    const auto path = (std::filesystem::path(file_.path).parent_path() / picture).string();
+    return findFileIgnoringCase(path).value_or(path);
+}
+
+std::optional<int> CompiledFile::varIndexByName(std::string_view name) const {
+    const auto& vars = file_.variables;
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        if (equalsIgnoringCase(vars[i].name, name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> CompiledFile::varNoByName(std::string_view name) const {
+    const auto index = varIndexByName(trim(name));
+    return index ? std::optional<int>(*index + 1) : std::nullopt;
+}
+
+std::optional<FileError> CompiledFile::resolve() {
+    const auto& vars = file_.variables;
+    slots_.assign(vars.size(), 0.0);
+    rules_.resize(vars.size());
+    dependencies_.resize(vars.size());
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        if (vars[i].kind == VarKind::Key) {
+            positions_.push_back(static_cast<int>(i + 1));
+        }
+    }
+    keyCount_ = static_cast<int>(positions_.size());
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        if (vars[i].kind == VarKind::Calc) {
+            positions_.push_back(static_cast<int>(i + 1));
+            auto error = vars[i].formula.empty() ? resolveLookup(i) : resolveFormula(i);
+            if (error) {
+                return error;
+            }
+        }
+    }
+    return order();
+}
+
+std::optional<FileError> CompiledFile::resolveLookup(std::size_t index) {
+    const auto& v = file_.variables[index];
+    auto& rule = rules_[index];
+    for (std::size_t t = 0; t < file_.tables.size(); ++t) {
+        if (equalsIgnoringCase(file_.tables[t].name, v.lookup.table)) {
+            rule.tables.push_back(static_cast<int>(t));
+        }
+    }
+    if (rule.tables.empty()) {
+        return FileError{v.ruleLine, "lookup of " + inQuotes(v.name) + " names table " +
+                                         inQuotes(v.lookup.table) +
+                                         ", which the file does not define"};
+    }
+    for (const int t : rule.tables) {
+        const auto& table = file_.tables[static_cast<std::size_t>(t)];
+        const int valueColumn = table.columnIndex(v.lookup.column);
+        if (valueColumn < 0) {
+            return FileError{v.ruleLine, "lookup of " + inQuotes(v.name) + ": " +
+                                             tableLabel(table) + " has no column " +
+                                             inQuotes(v.lookup.column)};
+        }
+        rule.valueColumn.push_back(valueColumn);
+        // Key columns: those named after a variable, except the variables that
+        // are themselves looked up in a table of this name.
+        std::vector<KeyColumn> keys;
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            const auto var = varIndexByName(table.columns[c]);
+            if (!var) {
+                continue;
+            }
+            const auto& keyVar = file_.variables[static_cast<std::size_t>(*var)];
+            if (keyVar.kind == VarKind::Calc && keyVar.formula.empty() &&
+                equalsIgnoringCase(keyVar.lookup.table, table.name)) {
+                continue;
+            }
+            keys.push_back({static_cast<int>(c), *var});
+            dependencies_[index].push_back(*var);
+        }
+        rule.keyColumns.push_back(std::move(keys));
+    }
+    return std::nullopt;
+}
+
+std::optional<FileError> CompiledFile::resolveFormula(std::size_t index) {
+    const auto& v = file_.variables[index];
+    auto& rule = rules_[index];
+    const auto fail = [&](const std::string& text) {
+        return FileError{v.ruleLine, "formula of " + inQuotes(v.name) + ": " + text};
+    };
+    try {
+        rule.formula = std::make_unique<Formula>(v.formula);
+        for (const auto& name : rule.formula->names()) {
+            const auto var = varIndexByName(name);
+            if (!var) {
+                return fail(inQuotes(name) + " is not a variable of this file");
+            }
+            const auto& input = file_.variables[static_cast<std::size_t>(*var)];
+            if (input.isText()) {
+                return fail(inQuotes(name) +
+                            " is a text variable; formulas compute with numbers only");
+            }
+            rule.formula->bind(name, &slots_[static_cast<std::size_t>(*var)]);
+            rule.formulaInputs.push_back(*var);
+            dependencies_[index].push_back(*var);
+        }
+        rule.formula->compile();
+    } catch (const FormulaError& e) {
+        return fail(e.text);
+    }
+    return std::nullopt;
+}
+
+std::optional<FileError> CompiledFile::order() {
+    // Kahn's algorithm, without recursion: a hostile file may chain thousands of variables.
+    const auto n = file_.variables.size();
+    std::vector<int> missing(n, 0);
+    std::vector<std::vector<int>> dependents(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const int d : dependencies_[i]) {
+            ++missing[i];
+            dependents[static_cast<std::size_t>(d)].push_back(static_cast<int>(i));
+        }
+    }
+    std::deque<int> ready;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (missing[i] == 0) {
+            ready.push_back(static_cast<int>(i));
+        }
+    }
+    std::size_t done = 0;
+    while (!ready.empty()) {
+        const int i = ready.front();
+        ready.pop_front();
+        ++done;
+        if (file_.variables[static_cast<std::size_t>(i)].kind == VarKind::Calc) {
+            order_.push_back(i);
+        }
+        for (const int d : dependents[static_cast<std::size_t>(i)]) {
+            if (--missing[static_cast<std::size_t>(d)] == 0) {
+                ready.push_back(d);
+            }
+        }
+    }
+    if (done == n) {
+        return std::nullopt;
+    }
+    // Every variable left over waits for another left-over one: walking those
+    // waits from the first of them in file order must come back to a variable.
+    std::size_t start = 0;
+    while (missing[start] == 0) {
+        ++start;
+    }
+    std::vector<int> path;
+    std::vector<int> seenAt(n, -1);
+    auto at = static_cast<int>(start);
+    while (seenAt[static_cast<std::size_t>(at)] < 0) {
+        seenAt[static_cast<std::size_t>(at)] = static_cast<int>(path.size());
+        path.push_back(at);
+        for (const int d : dependencies_[static_cast<std::size_t>(at)]) {
+            if (missing[static_cast<std::size_t>(d)] > 0) {
+                at = d;
+                break;
+            }
+        }
+    }
+    std::string chain;
+    for (auto k = static_cast<std::size_t>(seenAt[static_cast<std::size_t>(at)]); k < path.size();
+         ++k) {
+        chain += file_.variables[static_cast<std::size_t>(path[k])].name + " -> ";
+    }
+    const auto& first = file_.variables[static_cast<std::size_t>(at)];
+    chain += first.name;
+    return FileError{first.ruleLine,
+                     "variable " + inQuotes(first.name) + " depends on itself: " + chain};
+}
+
+Value CompiledFile::keyValue(const Variable& v, const std::string& text) const {
+    Value value;
+    if (v.isYesNo()) {
+        const bool yes = file_.isYes(text);
+        value.number = yes ? 1.0 : 0.0;
+        value.text = yes ? "1" : "0";
+    } else if (v.isText()) {
+        value.text = text;
+    } else {
+        value.number = leadingNumber(text);
+        value.text = value.number ? formatNumber(*value.number, 15) : text;
+    }
+    return value;
+}
+
+std::optional<Value> CompiledFile::inputProblem(std::size_t index, int input,
+                                                const std::vector<Value>& values,
+                                                bool needNumber) const {
+    const auto& in = values[static_cast<std::size_t>(input)];
+    if (in.status != CBF_OK) {
+        return in; // the first failure is the one to fix
+    }
+    if (!needNumber || in.number) {
+        return std::nullopt;
+    }
+    const auto& v = file_.variables[index];
+    const auto& inVar = file_.variables[static_cast<std::size_t>(input)];
+    return Value{CBF_ERR_EVAL,
+                 where(v.ruleLine) + "formula of " + inQuotes(v.name) + ": " +
+                     inQuotes(inVar.name) + " is " + inQuotes(in.text) + ", not a number",
+                 std::nullopt};
+}
+
+std::vector<Value> CompiledFile::evaluate(const std::vector<std::string>& keyTexts,
+                                          std::string_view standard) {
+    std::vector<Value> values(file_.variables.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto& v = file_.variables[i];
+        if (v.kind == VarKind::Key) {
+            values[i] = keyValue(v, i < keyTexts.size() ? keyTexts[i] : v.defaultValue);
+        }
+    }
+    for (const int i : order_) {
+        const auto index = static_cast<std::size_t>(i);
+        if (rules_[index].formula) {
+            evaluateFormula(index, values);
+        } else {
+            evaluateLookup(index, values, standard);
+        }
+    }
+    return values;
+}
+
+void CompiledFile::evaluateFormula(std::size_t index, std::vector<Value>& values) {
+    const auto& v = file_.variables[index];
+    const auto& rule = rules_[index];
+    for (const int input : rule.formulaInputs) {
+        if (auto problem = inputProblem(index, input, values, true)) {
+            values[index] = std::move(*problem);
+            return;
+        }
+        slots_[static_cast<std::size_t>(input)] = *values[static_cast<std::size_t>(input)].number;
+    }
+    const auto fail = [&](const std::string& text) {
+        values[index] =
+            Value{CBF_ERR_EVAL, where(v.ruleLine) + "formula of " + inQuotes(v.name) + ": " + text,
+                  std::nullopt};
+    };
+    try {
+        const double result = rule.formula->evaluate();
+        if (std::isnan(result)) {
+            fail("the result is not a number (0/0, or a function outside its domain)");
+        } else if (std::isinf(result)) {
+            fail("the result is infinite (a division by zero?)");
+        } else {
+            values[index] = Value{CBF_OK, formatNumber(result, v.digits), result};
+        }
+    } catch (const FormulaError& e) {
+        fail(e.text);
+    }
+}
+
+void CompiledFile::evaluateLookup(std::size_t index, std::vector<Value>& values,
+                                  std::string_view standard) {
+    const auto& v = file_.variables[index];
+    const auto& rule = rules_[index];
+    std::optional<std::size_t> pick;
+    for (std::size_t k = 0; k < rule.tables.size(); ++k) {
+        const auto& t = file_.tables[static_cast<std::size_t>(rule.tables[k])];
+        if (!t.standard.empty() && equalsIgnoringCase(t.standard, trim(standard))) {
+            pick = k;
+            break;
+        }
+        if (t.standard.empty() && !pick) {
+            pick = k;
+        }
+    }
+    if (!pick) {
+        values[index] = Value{CBF_ERR_TABLE,
+                              where(v.ruleLine) + "lookup of " + inQuotes(v.name) + ": no table " +
+                                  inQuotes(v.lookup.table) + " for standard " + inQuotes(standard) +
+                                  " and none without a standard",
+                              std::nullopt};
+        return;
+    }
+    const auto& table = file_.tables[static_cast<std::size_t>(rule.tables[*pick])];
+    const auto& keys = rule.keyColumns[*pick];
+    for (const auto& key : keys) {
+        if (auto problem = inputProblem(index, key.varIndex, values, false)) {
+            values[index] = std::move(*problem);
+            return;
+        }
+    }
+    const auto matches = [&](const std::vector<std::string>& row) {
+        return std::all_of(keys.begin(), keys.end(), [&](const KeyColumn& key) {
+            const auto& cell = row[static_cast<std::size_t>(key.column)];
+            const auto& in = values[static_cast<std::size_t>(key.varIndex)];
+            const auto& inVar = file_.variables[static_cast<std::size_t>(key.varIndex)];
+            if (inVar.isYesNo()) {
+                return (file_.isYes(cell) ? 1.0 : 0.0) == *in.number;
+            }
+            if (in.number) {
+                if (const auto number = exactNumber(cell)) {
+                    return nearlyEqual(*number, *in.number);
+                }
+            }
+            return equalsIgnoringCase(cell, in.text);
+        });
+    };
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if (!matches(table.rows[r])) {
+            continue;
+        }
+        const auto& cell = table.rows[r][static_cast<std::size_t>(rule.valueColumn[*pick])];
+        if (cell.empty()) {
+            values[index] =
+                Value{CBF_ERR_TABLE,
+                      where(table.rowLines[r]) + "lookup of " + inQuotes(v.name) +
+                          ": the matching row has no value in column " + inQuotes(v.lookup.column),
+                      std::nullopt};
+        } else if (const auto number = exactNumber(cell)) {
+            values[index] = Value{CBF_OK, formatNumber(*number, v.digits), *number};
+        } else {
+            values[index] = Value{CBF_OK, cell, std::nullopt};
+        }
+        return;
+    }
+    std::string keyText;
+    for (const auto& key : keys) {
+        keyText += (keyText.empty() ? "" : ", ") +
+                   file_.variables[static_cast<std::size_t>(key.varIndex)].name + " = " +
+                   values[static_cast<std::size_t>(key.varIndex)].text;
+    }
+    values[index] = Value{CBF_ERR_TABLE,
+                          where(v.ruleLine) + "lookup of " + inQuotes(v.name) + ": no row of " +
+                              tableLabel(table) + " matches " + keyText,
+                          std::nullopt};
+}
+
+} // namespace vokcbf

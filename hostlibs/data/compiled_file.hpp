@@ -1,0 +1,95 @@
+// A data file ready to answer: names resolved, formulas compiled, computed
+// variables in dependency order. Shared by every handle that sets the file.
+#pragma once
+
+#include "data_file.hpp"
+#include "data_file_parser.hpp"
+#include "formula.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vokcbf {
+
+// The value of one variable for the current key values.
+struct Value {
+    int16_t status = 1; // CBF_OK, or why there is no value
+    std::string text;   // as handed out; the reason when status is not CBF_OK
+    std::optional<double> number;
+};
+
+class CompiledFile {
+public:
+    static std::variant<std::shared_ptr<CompiledFile>, FileError> compile(DataFile file);
+
+    const DataFile& file() const { return file_; }
+    const Variable& variable(int varNo) const {
+        return file_.variables[static_cast<std::size_t>(varNo - 1)];
+    }
+    int keyCount() const { return keyCount_; }
+    int variableCount() const { return static_cast<int>(file_.variables.size()); }
+    // Keys 1..K, then the computed variables, each in file order.
+    int varNoAtPosition(int position) const {
+        return positions_[static_cast<std::size_t>(position - 1)];
+    }
+    // The first variable of that name, ignoring letter case.
+    std::optional<int> varNoByName(std::string_view name) const;
+
+    // The picture for a language as a path: relative names are taken from the
+    // data file's folder, matching the file name ignoring letter case there.
+    std::string picturePath(std::string_view language) const;
+
+    // "file:line: text", or "file: text" for line 0.
+    std::string where(int line) const;
+
+    // Every variable's value; `keyTexts` holds the current text of each key
+    // variable (indexed by variable number - 1; entries of computed ones are ignored).
+    std::vector<Value> evaluate(const std::vector<std::string>& keyTexts,
+                                std::string_view standard);
+
+    CompiledFile(const CompiledFile&) = delete;
+    CompiledFile& operator=(const CompiledFile&) = delete;
+    ~CompiledFile();
+
+private:
+    struct KeyColumn {
+        int column;
+        int varIndex;
+    };
+    struct Rule {
+        std::unique_ptr<Formula> formula;
+        std::vector<int> formulaInputs;                 // variable indices bound to the formula
+        std::vector<int> tables;                        // for a lookup: the tables of that name
+        std::vector<std::vector<KeyColumn>> keyColumns; // per table of `tables`
+        std::vector<int> valueColumn;                   // per table of `tables`
+    };
+
+    explicit CompiledFile(DataFile file);
+    std::optional<FileError> resolve();
+    std::optional<FileError> resolveLookup(std::size_t index);
+    std::optional<FileError> resolveFormula(std::size_t index);
+    std::optional<FileError> order();
+    void evaluateFormula(std::size_t index, std::vector<Value>& values);
+    void evaluateLookup(std::size_t index, std::vector<Value>& values, std::string_view standard);
+    Value keyValue(const Variable& v, const std::string& text) const;
+    // A failed input, or an input that is no number where one is needed, stops a
+    // computation: the value the computed variable gets then.
+    std::optional<Value> inputProblem(std::size_t index, int input,
+                                      const std::vector<Value>& values, bool needNumber) const;
+    std::optional<int> varIndexByName(std::string_view name) const;
+
+    DataFile file_;
+    int keyCount_ = 0;
+    std::vector<int> positions_;
+    std::vector<Rule> rules_;                    // per variable
+    std::vector<std::vector<int>> dependencies_; // per variable: variable indices it reads
+    std::vector<int> order_;    // computed variables in the order they are computed
+    std::vector<double> slots_; // formula inputs; never resized after compile
+};
+
+} // namespace vokcbf

@@ -1,0 +1,137 @@
+#include "formula.hpp"
+
+#include "text_rules.hpp"
+
+#include <cmath>
+#include <muParser.h>
+#include <numbers>
+
+namespace vokcbf {
+
+namespace {
+
+[[noreturn]] void outsideDomain(const char* what, double x) {
+    throw FormulaError{std::string(what) + " of " + formatNumber(x, 15), true};
+}
+
+double checkedSqrt(double x) {
+    if (x < 0) {
+        outsideDomain("square root", x);
+    }
+    return std::sqrt(x);
+}
+
+double checkedLn(double x) {
+    if (x <= 0) {
+        outsideDomain("logarithm", x);
+    }
+    return std::log(x);
+}
+
+double checkedLog10(double x) {
+    if (x <= 0) {
+        outsideDomain("logarithm", x);
+    }
+    return std::log10(x);
+}
+
+double checkedLog2(double x) {
+    if (x <= 0) {
+        outsideDomain("logarithm", x);
+    }
+    return std::log2(x);
+}
+
+double checkedAsin(double x) {
+    if (x < -1 || x > 1) {
+        outsideDomain("asin", x);
+    }
+    return std::asin(x);
+}
+
+double checkedAcos(double x) {
+    if (x < -1 || x > 1) {
+        outsideDomain("acos", x);
+    }
+    return std::acos(x);
+}
+
+double toRadians(double x) {
+    return x * std::numbers::pi / 180.0;
+}
+double toDegrees(double x) {
+    return x * 180.0 / std::numbers::pi;
+}
+
+FormulaError fromParser(const mu::Parser::exception_type& e) {
+    return FormulaError{e.GetMsg()};
+}
+
+} // namespace
+
+Formula::Formula(const std::string& expression) : parser_(std::make_unique<mu::Parser>()) {
+    try {
+        // Functions that muparser would answer with NaN say what went wrong instead.
+        parser_->DefineFun("sqrt", checkedSqrt, false);
+        parser_->DefineFun("ln", checkedLn, false);
+        parser_->DefineFun("log", checkedLn, false);
+        parser_->DefineFun("log10", checkedLog10, false);
+        parser_->DefineFun("log2", checkedLog2, false);
+        parser_->DefineFun("asin", checkedAsin, false);
+        parser_->DefineFun("acos", checkedAcos, false);
+        parser_->DefineFun("rad", toRadians);
+        parser_->DefineFun("deg", toDegrees);
+        parser_->DefineConst("pi", std::numbers::pi);
+        parser_->SetExpr(expression);
+        for (const auto& used : parser_->GetUsedVar()) {
+            names_.push_back(used.first);
+        }
+    } catch (const mu::Parser::exception_type& e) {
+        throw fromParser(e);
+    } catch (const FormulaError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw FormulaError{e.what()};
+    }
+}
+
+Formula::~Formula() = default;
+
+void Formula::bind(const std::string& name, double* slot) {
+    try {
+        parser_->DefineVar(name, slot);
+    } catch (const mu::Parser::exception_type& e) {
+        throw fromParser(e);
+    }
+}
+
+void Formula::compile() {
+    try {
+        (void)parser_->Eval();
+        if (parser_->GetNumResults() != 1) {
+            throw FormulaError{"one expression expected, not several separated by ','"};
+        }
+    } catch (const mu::Parser::exception_type& e) {
+        throw fromParser(e);
+    } catch (const FormulaError& e) {
+        if (!e.domain) {
+            throw;
+        }
+    } catch (const std::exception& e) {
+        throw FormulaError{e.what()};
+    }
+}
+
+double Formula::evaluate() const {
+    try {
+        return parser_->Eval();
+    } catch (const mu::Parser::exception_type& e) {
+        throw fromParser(e);
+    } catch (const FormulaError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw FormulaError{e.what()};
+    }
+}
+
+} // namespace vokcbf
