@@ -1,0 +1,32 @@
+#include "session_location.hpp"
+
+#include "util/file_paths.h"
+#include "util/ini_file.h"
+#include "util/text_utils.h"
+
+namespace vokcomm {
+
+std::string TempDirectory() {
+    std::string temp = partcalc::ReadIniString("Tessaron.INI", "DataBases", "Temp", "");
+    if (temp.empty()) {
+        temp = partcalc::SystemTempPath();
+    }
+    if (!temp.empty() && temp.back() == '/') {
+        temp.pop_back();
+    }
+    return temp;
+}
+
+std::optional<std::string> ProtocolKey(std::string_view name) {
+    std::string key = partcalc::UpperCase(partcalc::Trim(name));
+    if (key.empty() || partcalc::NameLeavesDirectory(key)) {
+        return std::nullopt;
+    }
+    return key;
+}
+
+std::filesystem::path SessionFilePath(std::string_view tempDirectory, std::string_view key) {
+    return partcalc::JoinPath(tempDirectory, std::string(key) + ".tmp");
+}
+
+} // namespace vokcomm
