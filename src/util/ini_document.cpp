@@ -28,8 +28,8 @@ std::optional<std::string_view> SectionName(std::string_view trimmed) {
 
 } // namespace
 
-IniDocument::Line IniDocument::ParseLine(std::string_view text) {
-    Line line{std::string(text), {}, false};
+IniDocument::Line IniDocument::ParseLine(std::string_view text, std::string_view eol) {
+    Line line{std::string(text), std::string(eol), {}, false};
     const std::string_view trimmed = TrimBlanks(text);
     if (!trimmed.empty() && trimmed.front() != '[') {
         if (const auto equals = trimmed.find('='); equals != std::string_view::npos) {
@@ -59,20 +59,24 @@ IniDocument IniDocument::Parse(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
+        std::string_view eol = "\n";
         if (end == std::string_view::npos) {
             end = text.size();
+            eol = {};
         }
         std::string_view raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') {
+        if (!eol.empty() && !raw.empty() && raw.back() == '\r') {
             raw.remove_suffix(1);
+            eol = "\r\n";
         }
         start = end + 1;
         if (const auto name = SectionName(TrimBlanks(raw))) {
-            document.sections_.push_back(Section{UpperCase(*name), std::string(raw), {}, {}});
+            document.sections_.push_back(Section{
+                UpperCase(*name), Line{std::string(raw), std::string(eol), {}, false}, {}, {}});
         } else if (document.sections_.empty()) {
-            document.preamble_.emplace_back(raw);
+            document.preamble_.push_back(Line{std::string(raw), std::string(eol), {}, false});
         } else {
-            document.sections_.back().lines.push_back(ParseLine(raw));
+            document.sections_.back().lines.push_back(ParseLine(raw, eol));
         }
     }
     document.Reindex();
@@ -95,19 +99,28 @@ void IniDocument::Reindex() {
 
 std::string IniDocument::Serialize() const {
     std::string out;
+    const auto put = [&out](const Line& line) {
+        out += line.text;
+        out += line.eol;
+    };
     for (const auto& line : preamble_) {
-        out += line;
-        out += eol_;
+        put(line);
     }
     for (const auto& section : sections_) {
-        out += section.header;
-        out += eol_;
+        put(section.header);
         for (const auto& line : section.lines) {
-            out += line.text;
-            out += eol_;
+            put(line);
         }
     }
     return out;
+}
+
+IniDocument::Line& IniDocument::LastLine() {
+    if (!sections_.empty()) {
+        return sections_.back().lines.empty() ? sections_.back().header
+                                              : sections_.back().lines.back();
+    }
+    return preamble_.back();
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
@@ -166,8 +179,12 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
         while (at > 0 && TrimBlanks(target.lines[at - 1].text).empty()) {
             --at;
         }
+        Line& before = at == 0 ? target.header : target.lines[at - 1];
+        if (before.eol.empty()) {
+            before.eol = eol_;
+        }
         target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                            Line{std::move(text), keyUpper, true});
+                            Line{std::move(text), eol_, keyUpper, true});
         for (auto& [name, index] : target.firstKey) {
             if (index >= at) {
                 ++index;
@@ -177,21 +194,18 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
         return;
     }
     // A new section goes at the end, set off by a blank line.
-    std::vector<Line>* lastLines = sections_.empty() ? nullptr : &sections_.back().lines;
-    const bool endsWithText =
-        lastLines != nullptr
-            ? !TrimBlanks(lastLines->empty() ? sections_.back().header : lastLines->back().text)
-                   .empty()
-            : !preamble_.empty() && !TrimBlanks(preamble_.back()).empty();
-    if (endsWithText) {
-        if (lastLines != nullptr) {
-            lastLines->push_back(Line{});
-        } else {
-            preamble_.emplace_back();
+    if (!sections_.empty() || !preamble_.empty()) {
+        Line& last = LastLine();
+        if (last.eol.empty()) {
+            last.eol = eol_;
+        }
+        if (!TrimBlanks(last.text).empty()) {
+            (sections_.empty() ? preamble_ : sections_.back().lines)
+                .push_back(Line{{}, eol_, {}, false});
         }
     }
-    Section added{UpperCase(sectionName), "[" + sectionName + "]", {}, {}};
-    added.lines.push_back(Line{std::move(text), keyUpper, true});
+    Section added{UpperCase(sectionName), Line{"[" + sectionName + "]", eol_, {}, false}, {}, {}};
+    added.lines.push_back(Line{std::move(text), eol_, keyUpper, true});
     added.firstKey.emplace(keyUpper, 0);
     firstSection_.emplace(added.nameUpper, sections_.size());
     sections_.push_back(std::move(added));

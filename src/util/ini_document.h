@@ -35,22 +35,24 @@ public:
 private:
     struct Line {
         std::string text;
+        std::string eol;      // the line's own ending, so mixed files stay as they were
         std::string keyUpper; // empty unless the line is a key line
         bool isKey = false;
     };
     struct Section {
         std::string nameUpper;
-        std::string header; // the "[name]" line as written
+        Line header; // the "[name]" line as written
         std::vector<Line> lines;
         std::unordered_map<std::string, std::size_t> firstKey;
     };
 
-    static Line ParseLine(std::string_view text);
+    static Line ParseLine(std::string_view text, std::string_view eol);
+    Line& LastLine();
     static std::string ValueOf(const Line& line);
     void Reindex();
     const Section* FindSection(std::string_view section) const;
 
-    std::vector<std::string> preamble_; // lines before the first section
+    std::vector<Line> preamble_; // lines before the first section
     std::vector<Section> sections_;
     std::unordered_map<std::string, std::size_t> firstSection_;
     std::string eol_ = "\n";

@@ -78,6 +78,14 @@ TEST(IniDocument, KeepsCrLfLineEnds) {
     EXPECT_EQ(document.Serialize(), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
 }
 
+TEST(IniDocument, KeepsEachLinesOwnEndingInMixedFiles) {
+    const std::string original = "[A]\nx=1\r\nodd=\r\r\n[B]\ny=2";
+    auto document = IniDocument::Parse(original);
+    EXPECT_EQ(document.Serialize(), original);
+    document.Set("B", "z", "3");
+    EXPECT_EQ(document.Serialize(), "[A]\nx=1\r\nodd=\r\r\n[B]\ny=2\nz=3\n");
+}
+
 TEST(IniDocument, EmptyDocumentGainsSectionAndKey) {
     IniDocument document;
     document.Set("Tasks", "partcalc", "1");

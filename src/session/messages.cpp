@@ -1,0 +1,185 @@
+#include "session/messages.h"
+
+#include "util/file_paths.h"
+#include "util/ini_file.h"
+#include "util/number_text.h"
+#include "util/text_utils.h"
+#include "util/trace.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace partcalc {
+
+namespace {
+
+constexpr int kYesMessage = 34;
+constexpr int kNoMessage = 35;
+constexpr int kMaxArguments = 127;
+
+// Whole number nearest to the value, halves to the even neighbour; empty when
+// it does not fit 16 bits.
+std::optional<std::int16_t> RoundToInt16(double value) {
+    const double rounded = std::nearbyint(value); // default mode: halves to even
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(rounded);
+}
+
+} // namespace
+
+std::filesystem::path MessageFilePath() {
+    return ResolveCaseInsensitive(ProgramDirectory() / (ProgramName() + ".msg"));
+}
+
+std::string GetPiece(std::string_view text, int index, std::string_view separator) {
+    std::string remainder(text);
+    std::string piece;
+    for (int i = 0; i <= index; ++i) {
+        remainder = Trim(remainder);
+        const auto at = separator.empty() ? std::string::npos : FindIgnoreCase(remainder, separator);
+        if (at == std::string::npos) {
+            piece = std::move(remainder);
+            remainder.clear();
+        } else {
+            piece = remainder.substr(0, at);
+            remainder.erase(0, at + separator.size());
+        }
+    }
+    return Trim(piece);
+}
+
+std::optional<MessageLine> ParseMessageLine(std::string_view line) {
+    if (line.find(':') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    try {
+        value = LeadingNumberValue(GetPiece(line, 0, ":"));
+    } catch (const NumberOutOfRange&) {
+        throw MessageFileError("message number out of range");
+    }
+    const auto number = RoundToInt16(value);
+    if (!number || *number < 0 || *number > MessageTable::kHighestNumber) {
+        throw MessageFileError("message number out of range");
+    }
+    std::string text = GetPiece(line, 1, ":");
+    if (!text.empty() && text.front() == '"') {
+        text.erase(0, 1);
+    }
+    if (!text.empty() && text.back() == '"') {
+        text.pop_back();
+    }
+    if (text.empty()) {
+        throw MessageFileError("empty message text");
+    }
+    return MessageLine{*number, std::move(text)};
+}
+
+void LoadMessages(MessageTable& table, const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        TraceStep("Error in message reading");
+        return;
+    }
+    try {
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (auto entry = ParseMessageLine(line)) {
+                table.Store(entry->number, std::move(entry->text));
+            }
+        }
+    } catch (const std::exception&) {
+        TraceStep("Error in message reading");
+    }
+}
+
+std::string MessageText(const MessageTable& table, int number, std::string_view defaultValue) {
+    auto text = table.Entry(number);
+    if (!text || text->empty()) {
+        return std::string(defaultValue);
+    }
+    return std::move(*text);
+}
+
+std::optional<std::string> FillMessage(const MessageTable& table, int number,
+                                       const PlaceholderPairs& pairs) {
+    auto text = table.Entry(number);
+    if (!text) {
+        return std::nullopt;
+    }
+    std::string& s = *text;
+    for (const auto& [placeholder, replacement] : pairs) {
+        if (placeholder.empty()) {
+            continue;
+        }
+        // Each occurrence is replaced once, scanning on behind the inserted
+        // text, so an argument that contains its own placeholder cannot make
+        // the replacement run forever.
+        for (auto at = FindIgnoreCase(s, placeholder); at != std::string::npos;
+             at = FindIgnoreCase(s, placeholder, at + replacement.size())) {
+            s.replace(at, placeholder.size(), replacement);
+        }
+    }
+    return std::move(s);
+}
+
+std::string ComposeMessage(const MessageTable& table, std::string_view reference,
+                           std::string_view defaultValue) {
+    try {
+        PlaceholderPairs pairs;
+        for (int k = 1; k <= kMaxArguments; ++k) {
+            std::string piece = GetPiece(reference, k, ";");
+            if (piece.empty()) {
+                break;
+            }
+            pairs.emplace_back("|" + std::to_string(k), std::move(piece));
+        }
+        const auto number = RoundToInt16(LeadingNumberValue(GetPiece(reference, 0, " ")));
+        if (!number) {
+            return std::string(defaultValue);
+        }
+        auto result = FillMessage(table, *number, pairs);
+        if (!result || result->empty()) {
+            return std::string(defaultValue);
+        }
+        return std::move(*result);
+    } catch (const std::exception&) {
+        return std::string(defaultValue);
+    }
+}
+
+std::string BoolTextToFlag(const MessageTable& table, std::string_view text) {
+    return EqualsIgnoreCase(text, MessageText(table, kYesMessage)) ? "1" : "0";
+}
+
+std::string FlagToBoolText(const MessageTable& table, std::string_view text) {
+    return MessageText(table, text == "1" ? kYesMessage : kNoMessage);
+}
+
+std::string TaskSuffix(const std::filesystem::path& calcIni, std::string_view programName,
+                       bool anotherInstanceRunning) {
+    const std::string file = calcIni.string();
+    std::string count = "1";
+    if (anotherInstanceRunning) {
+        std::string stored = ReadIniString(file, "Tasks", programName, "");
+        count = FormatValue(FormatSignificant(ValueOfText(stored) + 1.0, 15));
+    }
+    WriteIniString(file, "Tasks", programName, count);
+    return " : " + count;
+}
+
+std::string ErrorText(std::int32_t /*number*/) {
+    // The module carries no string resources of its own.
+    return "An unknown error has occurred!";
+}
+
+void RaiseAppError(std::int32_t number, std::string source) {
+    throw AppError(kObjectErrorBase + number, std::move(source), ErrorText(number));
+}
+
+} // namespace partcalc

@@ -1,0 +1,186 @@
+#include "session/messages.h"
+#include "support/temp_dir.h"
+#include "util/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace partcalc {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+MessageTable TableFrom(const std::string& fileText) {
+    TempDir dir;
+    WriteFile(dir / "partcalc.msg", fileText);
+    MessageTable table;
+    LoadMessages(table, dir / "partcalc.msg");
+    return table;
+}
+
+struct LineCase {
+    std::string line;
+    bool entry;
+    int number;
+    std::string text;
+};
+
+TEST(ParseMessageLine, ReadsNumberAndText) {
+    const std::vector<LineCase> cases = {
+        {"no colon here", false, 0, ""},
+        {"", false, 0, ""},
+        {"12: Depth ", true, 12, "Depth"},
+        {"12:\"  Depth  \"", true, 12, "  Depth  "},
+        {"12:\"Depth: inner\"", true, 12, "Depth"},
+        {"abc:Title", true, 0, "Title"},
+        {"7.5:x", true, 8, "x"},
+        {"6.5:x", true, 6, "x"},
+        {" 3 :a:b:c", true, 3, "a"},
+        {"4:\"", true, 4, "\""}, // a lone quote is removed as the leading one only
+    };
+    for (const auto& c : cases) {
+        if (c.line == "4:\"") {
+            EXPECT_THROW(ParseMessageLine(c.line), MessageFileError);
+            continue;
+        }
+        const auto parsed = ParseMessageLine(c.line);
+        ASSERT_EQ(parsed.has_value(), c.entry) << c.line;
+        if (parsed) {
+            EXPECT_EQ(parsed->number, c.number) << c.line;
+            EXPECT_EQ(parsed->text, c.text) << c.line;
+        }
+    }
+}
+
+TEST(ParseMessageLine, LinesThatEndTheReading) {
+    for (const std::string line : {"5:", "5:\"\"", "-1:x", "32761:x", "40000:x", "1e400:x"}) {
+        EXPECT_THROW(ParseMessageLine(line), MessageFileError) << line;
+    }
+    EXPECT_NO_THROW(ParseMessageLine("32760:x"));
+}
+
+TEST(LoadMessages, GrowsInStepsOfTenAndStopsAtAFailingLine) {
+    const auto table = TableFrom("remark without colon\r\n"
+                                 "30:x\r\n"
+                                 "5:y\n"
+                                 "5:y again\n"
+                                 "41:forty-one\n"
+                                 "7:\n"
+                                 "8:never read\n");
+    EXPECT_EQ(table.UpperBound(), 50);
+    EXPECT_EQ(MessageText(table, 30), "x");
+    EXPECT_EQ(MessageText(table, 5), "y again");
+    EXPECT_EQ(MessageText(table, 41), "forty-one");
+    EXPECT_EQ(MessageText(table, 8, "default"), "default");
+}
+
+TEST(LoadMessages, MissingFileLeavesTheTableUnallocated) {
+    MessageTable table;
+    LoadMessages(table, "/nonexistent/partcalc.msg");
+    EXPECT_FALSE(table.IsAllocated());
+    EXPECT_EQ(MessageText(table, 0, "fallback"), "fallback");
+    EXPECT_EQ(ComposeMessage(table, "0", "fallback"), "fallback");
+}
+
+TEST(MessageText, FallsBackToTheDefault) {
+    const auto table = TableFrom("0:Title\n10:ten\n");
+    EXPECT_EQ(MessageText(table, 0), "Title");
+    EXPECT_EQ(MessageText(table, 3, "d"), "d");  // inside the table, empty
+    EXPECT_EQ(MessageText(table, 11, "d"), "d"); // past the upper bound
+    EXPECT_EQ(MessageText(table, -1, "d"), "d");
+}
+
+struct ComposeCase {
+    std::string reference;
+    std::string expected;
+};
+
+TEST(ComposeMessage, ReplacesPlaceholdersByArguments) {
+    const auto table = TableFrom("0:Part calculation\n"
+                                 "45:Value |1 must be smaller than |2\n"
+                                 "46:|1 and |10 and |2\n"
+                                 "47:|1|1\n");
+    const std::vector<ComposeCase> cases = {
+        {"45;l1;d", "Value l1 must be smaller than d"},
+        {"45", "Value |1 must be smaller than |2"},
+        {"45;;d", "Value |1 must be smaller than |2"},
+        {"45 ; l1 ; d ", "Value l1 must be smaller than d"},
+        {"45;x|2;y", "Value xy must be smaller than y"},
+        {"46;a;b;c;d;e;f;g;h;i;j", "a and a0 and b"},
+        {"47;|1", "|1|1"},
+        {"", "Part calculation"},
+        {"99;a", "default"},
+        {"1e400;a", "default"},
+        {"40000", "default"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ComposeMessage(table, c.reference, "default"), c.expected) << c.reference;
+    }
+}
+
+struct PieceCase {
+    std::string text;
+    int index;
+    std::string separator;
+    std::string expected;
+};
+
+TEST(GetPiece, SplitsAtTheSeparator) {
+    const std::vector<PieceCase> cases = {
+        {"a ; b ;c", 1, ";", "b"},
+        {"a;b", 5, ";", ""},
+        {"a;b", 0, ";", "a"},
+        {"a;b;c", 1, ";", "b"},
+        {"12;equal $a 1", 0, ";", "12"},
+        {"aXbxc", 2, "x", "c"},
+        {"L* rest", 0, " ", "L*"},
+        {" x ", 0, ";", "x"},
+        {"a;b;c", 1, ";", "b"},
+        {"a;;c", 1, ";", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetPiece(c.text, c.index, c.separator), c.expected) << c.text << "@" << c.index;
+    }
+}
+
+TEST(YesNoTexts, ConvertBetweenFlagsAndTexts) {
+    const auto table = TableFrom("34:Yes\n35:No\n");
+    for (const std::string flag : {"0", "2", "yes", "", "-1"}) {
+        EXPECT_EQ(FlagToBoolText(table, flag), "No") << flag;
+    }
+    EXPECT_EQ(FlagToBoolText(table, "1"), "Yes");
+    EXPECT_EQ(BoolTextToFlag(table, "YES"), "1");
+    EXPECT_EQ(BoolTextToFlag(table, "Yes"), "1");
+    for (const std::string text : {"No", "Y", "1", ""}) {
+        EXPECT_EQ(BoolTextToFlag(table, text), "0") << text;
+    }
+}
+
+TEST(TaskSuffix, CountsRunningInstances) {
+    TempDir dir;
+    const auto calcIni = dir.path() / "calc.ini";
+    EXPECT_EQ(TaskSuffix(calcIni, "partcalc", false), " : 1");
+    EXPECT_EQ(ReadIniString(calcIni.string(), "Tasks", "partcalc", ""), "1");
+    WriteIniString(calcIni.string(), "Tasks", "partcalc", "2");
+    EXPECT_EQ(TaskSuffix(calcIni, "partcalc", true), " : 3");
+    EXPECT_EQ(TaskSuffix(calcIni, "partcalc", true), " : 4");
+    EXPECT_EQ(ReadIniString(calcIni.string(), "Tasks", "partcalc", ""), "4");
+    EXPECT_EQ(TaskSuffix(calcIni, "partcalc", false), " : 1");
+}
+
+TEST(RaiseAppError, CarriesNumberSourceAndDescription) {
+    try {
+        RaiseAppError(9999, "ClsWindowManager:SaveWindowMove Method");
+        FAIL() << "no error raised";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number(), -2147221504 + 9999);
+        EXPECT_EQ(error.source(), "ClsWindowManager:SaveWindowMove Method");
+        EXPECT_STREQ(error.what(), "An unknown error has occurred!");
+    }
+    EXPECT_EQ(ErrorText(17), "An unknown error has occurred!");
+}
+
+} // namespace
+} // namespace partcalc
