@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what partcalc needs to build, test and run on Debian 12.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkgconf git
+  clang libclang-rt-14-dev clang-format
+  qt6-base-dev qt6-svg-dev libgl-dev libmuparser-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth dbus x11-apps imagemagick
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
