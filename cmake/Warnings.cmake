@@ -7,3 +7,8 @@ target_compile_options(partcalc_warnings INTERFACE
 if(PARTCALC_WERROR)
   target_compile_options(partcalc_warnings INTERFACE -Werror)
 endif()
+# GCC 12 reports false -Wrestrict overlaps inside libstdc++'s string code at -O2
+# and above (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(partcalc_warnings INTERFACE -Wno-restrict)
+endif()
