@@ -67,9 +67,30 @@ FormulaError fromParser(const mu::Parser::exception_type& e) {
     return FormulaError{e.GetMsg()};
 }
 
+// muparser assigns with '=' (and '+=' and the like); in a data file that is
+// nearly always a comparison written wrongly, and it would write into an input.
+bool assigns(const std::string& expression) {
+    for (std::size_t i = 0; i < expression.size(); ++i) {
+        if (expression[i] != '=') {
+            continue;
+        }
+        const char before = i > 0 ? expression[i - 1] : ' ';
+        const char after = i + 1 < expression.size() ? expression[i + 1] : ' ';
+        if (after == '=') {
+            ++i; // "=="
+        } else if (before != '<' && before != '>' && before != '!') {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Formula::Formula(const std::string& expression) : parser_(std::make_unique<mu::Parser>()) {
+    if (assigns(expression)) {
+        throw FormulaError{"'=' is not a comparison; write '==' to compare"};
+    }
     try {
         // Functions that muparser would answer with NaN say what went wrong instead.
         parser_->DefineFun("sqrt", checkedSqrt, false);
