@@ -1,0 +1,91 @@
+#pragma once
+
+#include "session/protocol_binding.h"
+#include "util/shared_library.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace partcalc {
+
+inline constexpr std::string_view kDataLibraryFile = "libvokcbf.so";
+
+// The host's data library, one wrapper per library function the module calls.
+// Every wrapper keeps the call's status in the caller's status variable and
+// never fails:
+// - text results come back cleaned with TrimApiString, at most as long as the
+//   wrapper's buffer for them;
+// - numeric results arrive as 32 bits and are stored into the caller's 16-bit
+//   variable only when they fit; otherwise the variable keeps its value;
+// - when the library or its entry point is missing, the call is not made, the
+//   status keeps its previous value, nothing is reported, texts come back empty
+//   and numbers 0.
+// Only the initialisation and the four Set calls for file, standard, language
+// and part index report a failure, under the library function's name.
+class DataLibrary {
+public:
+    // Loads libvokcbf.so from the executable's directory, then the default path.
+    explicit DataLibrary(std::int16_t& status, ReportSink report = {});
+    DataLibrary(SharedLibrary library, std::int16_t& status, ReportSink report = {});
+
+    void Lib_Cbf_InitData(std::int16_t& handle, std::int32_t mode = 0);
+    void Lib_Cbf_CloseData(std::int16_t handle);
+    void Lib_Cbf_SetDataFile(std::int16_t handle, std::string_view path);
+    void Lib_Cbf_SetStandard(std::int16_t handle, std::string_view standard);
+    void Lib_Cbf_SetLanguage(std::int16_t handle, std::string_view language);
+    void Lib_Cbf_SetCurrPartIdx(std::int16_t handle, std::int16_t index);
+
+    void Lib_Cbf_GetKeyVarCount(std::int16_t handle, std::int16_t& count);
+    void Lib_Cbf_GetVarCount(std::int16_t handle, std::int16_t& count);
+    void Lib_Cbf_GetKeyVarIndex(std::int16_t handle, std::int16_t keyPos, std::int16_t& varNo);
+    void Lib_Cbf_GetKeyVarName(std::int16_t handle, std::int16_t keyPos, std::string& name);
+    void Lib_Cbf_GetVarName(std::int16_t handle, std::int16_t varPos, std::string& name);
+    // The variable number comes before the name, as in the library.
+    void Lib_Cbf_GetVarIndex(std::int16_t handle, std::int16_t& varNo, std::string_view name);
+
+    void Lib_Cbf_GetVarDescript(std::int16_t handle, std::int16_t varNo, std::string& text);
+    void Lib_Cbf_GetVarSymbol(std::int16_t handle, std::int16_t varNo, std::string& symbol);
+    void Lib_Cbf_GetVarUnit(std::int16_t handle, std::int16_t varNo, std::string& unit);
+    void Lib_Cbf_GetVarFormat(std::int16_t handle, std::int16_t varNo, std::string& format);
+    void Lib_Cbf_GetVarType(std::int16_t handle, std::int16_t varNo, std::string& type);
+    void Lib_Cbf_GetVarListCount(std::int16_t handle, std::int16_t varNo, std::int16_t& count);
+    void Lib_Cbf_GetVarListItem(std::int16_t handle, std::int16_t varNo, std::int16_t item,
+                                std::string& text);
+    void Lib_Cbf_GetDefaultValue(std::int16_t handle, std::int16_t keyPos, std::int16_t& number,
+                                 std::string& text);
+    void Lib_Cbf_GetPicture(std::int16_t handle, std::string& name);
+    void Lib_Cbf_GetCaption(std::int16_t handle, std::string& caption);
+
+    void Lib_Cbf_SetVarValue(std::int16_t handle, std::int16_t varNo, std::string_view value,
+                             std::int16_t& number);
+    void Lib_Cbf_GetVarValue(std::int16_t handle, std::int16_t varNo, std::string& value);
+
+private:
+    template <typename Function> Function* Entry(const char* name) const {
+        return library_.Symbol<Function>(name);
+    }
+    // Makes the call when the entry point is there and keeps its status;
+    // false when the call could not be made.
+    template <typename Function, typename... Args> bool Call(const char* name, Args... args) {
+        Function* function = Entry<Function>(name);
+        if (function == nullptr) {
+            return false;
+        }
+        status_ = function(args...);
+        return true;
+    }
+    // The same for the calls whose failure is reported.
+    template <typename Function, typename... Args>
+    void CallAndReport(const char* name, Args... args) {
+        if (Call<Function>(name, args...)) {
+            ReportCallError(status_, name, report_);
+        }
+    }
+
+    SharedLibrary library_;
+    std::int16_t& status_;
+    ReportSink report_;
+};
+
+} // namespace partcalc
