@@ -1,5 +1,7 @@
 #include "misbehave_control.h"
 #include "session/protocol_binding.h"
+#include "support/temp_dir.h"
+#include "util/text_utils.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <vokcomm.h>
 
 namespace partcalc {
 namespace {
@@ -278,6 +281,78 @@ TEST(ProtocolBindingMissingTest, MissingLibraryMakesEveryCallQuiet) {
 TEST(ProtocolBindingMissingTest, MissingEntryPointsMakeEveryCallQuiet) {
     // A library that loads but exports none of the protocol functions.
     ExpectQuiet(SharedLibrary(std::string_view("libm.so.6")));
+}
+
+// Round trips through the host's real protocol library, in a private profile
+// and temp directory.
+class ProtocolBindingRoundTripTest : public ::testing::Test {
+protected:
+    testing::TempDir home;
+    testing::TempDir temp;
+    testing::ScopedEnv homeEnv{"TESSARON_HOME", home.path().string()};
+    testing::ScopedEnv tempEnv{"TMPDIR", temp.path().string()};
+    Binding binding{SharedLibrary(std::filesystem::path(PARTCALC_PROTOCOL_LIBRARY))};
+    ProtocolLibrary& protocol = binding.protocol;
+};
+
+TEST_F(ProtocolBindingRoundTripTest, WhatIsPutComesBackAfterClose) {
+    std::string name;
+    protocol.Lib_Com_OpenProtocol(name);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(binding.status, 1);
+    protocol.Lib_Com_PutGlobalData(name, "Standard", "DIN");
+    protocol.Lib_Com_PutDataParam(name, "TabKey", "Bolt.cbf", "ND");
+    protocol.Lib_Com_PutDataParam(name, "d", "12,5", "mm");
+    protocol.Lib_Com_PutDataFile(name, "Pin|Bolt");
+    protocol.Lib_Com_PutDDErrCode(name, 1);
+    protocol.Lib_Com_CloseProtocol(name);
+    EXPECT_EQ(binding.status, 1);
+    EXPECT_TRUE(binding.reports.empty()) << binding.reports.front();
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / (UpperCase(name) + ".tmp")));
+
+    std::string again = name;
+    protocol.Lib_Com_OpenProtocol(again);
+    EXPECT_EQ(again, name);
+    std::string value;
+    protocol.Lib_Com_GetGlobalData(name, "Standard", value);
+    EXPECT_EQ(value, "DIN");
+    protocol.Lib_Com_GetGlobalData(name, "Language", value);
+    EXPECT_EQ(value, "");
+    std::string unit;
+    protocol.Lib_Com_GetDataParam(name, "d", value, unit, "dflt");
+    EXPECT_EQ(value, "12.5");
+    EXPECT_EQ(unit, "mm");
+    unit = "ND";
+    protocol.Lib_Com_GetDataParam(name, "missing", value, unit, "dflt");
+    EXPECT_EQ(value, "dflt");
+    std::string file;
+    protocol.Lib_Com_GetDataFile(name, file);
+    EXPECT_EQ(file, "Pin|Bolt");
+    protocol.Lib_Com_CloseProtocol(name);
+    EXPECT_EQ(binding.status, 1);
+    EXPECT_TRUE(binding.reports.empty());
+
+    // The host reads the return code after the module has ended.
+    const SharedLibrary host(std::filesystem::path(PARTCALC_PROTOCOL_LIBRARY));
+    auto* getCode = host.Symbol<decltype(Com_GetDDErrCode)>("Com_GetDDErrCode");
+    ASSERT_NE(getCode, nullptr);
+    std::int32_t code = -1;
+    EXPECT_EQ(getCode(name.c_str(), &code), COM_OK);
+    EXPECT_EQ(code, 1);
+}
+
+TEST_F(ProtocolBindingRoundTripTest, FailuresOfTheRealLibraryAreKeptAndReported) {
+    // A name that would leave the temp directory is refused.
+    std::string name = "../escape";
+    protocol.Lib_Com_OpenProtocol(name);
+    EXPECT_NE(binding.status, 1);
+    ASSERT_EQ(binding.reports.size(), 1U);
+    EXPECT_EQ(binding.reports.front(),
+              "Error in calling: Com_OpenProtocol (return " + std::to_string(binding.status) + ")");
+    binding.reports.clear();
+    protocol.Lib_Com_PutDataFile("NEVEROPENED", "Pin");
+    EXPECT_NE(binding.status, 1);
+    EXPECT_EQ(binding.reports.size(), 1U);
 }
 
 } // namespace
