@@ -1,5 +1,6 @@
 #include "catalog/data_binding.h"
 #include "misbehave_control.h"
+#include "support/temp_dir.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -298,6 +299,115 @@ TEST(DataBindingMissingTest, MissingLibraryMakesEveryCallQuiet) {
 TEST(DataBindingMissingTest, MissingEntryPointsMakeEveryCallQuiet) {
     // A library that loads but exports none of the data functions.
     ExpectQuiet(SharedLibrary(std::string_view("libm.so.6")));
+}
+
+// Round trips through the host's real data library with a small data file:
+// keys placed between computed variables, so numbers and positions differ.
+class DataBindingRoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::WriteFile(folder.path() / "Pin.cbf", R"([part]
+caption     = Cylindrical pin
+caption[de] = Zylinderstift
+picture     = pin.svg
+
+[key d]
+symbol  = d
+text    = Nominal diameter
+unit    = mm
+type    = L
+list    = 4; 6; 8
+default = 6
+
+[calc v]
+text    = Volume
+unit    = mm3
+formula = _pi / 4 * d^2 * l
+digits  = 4
+
+[key l]
+text    = Length
+unit    = mm
+default = 30
+)");
+        data.Lib_Cbf_InitData(handle);
+        ASSERT_EQ(binding.status, 1);
+        data.Lib_Cbf_SetDataFile(handle, (folder.path() / "Pin.cbf").string());
+        data.Lib_Cbf_SetStandard(handle, "ISO");
+        data.Lib_Cbf_SetLanguage(handle, "de");
+        data.Lib_Cbf_SetCurrPartIdx(handle, 1);
+        ASSERT_EQ(binding.status, 1);
+    }
+    void TearDown() override { data.Lib_Cbf_CloseData(handle); }
+
+    testing::TempDir folder;
+    Binding binding{SharedLibrary(std::filesystem::path(PARTCALC_DATA_LIBRARY))};
+    DataLibrary& data = binding.data;
+    std::int16_t handle = 0;
+};
+
+TEST_F(DataBindingRoundTripTest, AnswersTheCataloguesQuestions) {
+    std::string text;
+    data.Lib_Cbf_GetCaption(handle, text);
+    EXPECT_EQ(text, "Zylinderstift");
+    data.Lib_Cbf_GetPicture(handle, text);
+    EXPECT_EQ(std::filesystem::path(text).filename(), "pin.svg");
+
+    std::int16_t keys = 0;
+    std::int16_t all = 0;
+    data.Lib_Cbf_GetKeyVarCount(handle, keys);
+    data.Lib_Cbf_GetVarCount(handle, all);
+    EXPECT_EQ(keys, 2);
+    EXPECT_EQ(all, 3);
+
+    std::int16_t varNo = 0;
+    data.Lib_Cbf_GetKeyVarIndex(handle, 2, varNo);
+    EXPECT_EQ(varNo, 3);
+    data.Lib_Cbf_GetKeyVarName(handle, 2, text);
+    EXPECT_EQ(text, "l");
+    data.Lib_Cbf_GetVarName(handle, 3, text);
+    EXPECT_EQ(text, "v");
+    data.Lib_Cbf_GetVarIndex(handle, varNo, "v");
+    EXPECT_EQ(varNo, 2);
+    data.Lib_Cbf_GetVarUnit(handle, varNo, text);
+    EXPECT_EQ(text, "mm3");
+
+    data.Lib_Cbf_GetVarDescript(handle, 1, text);
+    EXPECT_EQ(text, "Nominal diameter");
+    data.Lib_Cbf_GetVarType(handle, 1, text);
+    EXPECT_EQ(text, "L");
+    std::int16_t items = 0;
+    data.Lib_Cbf_GetVarListCount(handle, 1, items);
+    EXPECT_EQ(items, 3);
+    data.Lib_Cbf_GetVarListItem(handle, 1, 3, text);
+    EXPECT_EQ(text, "8");
+    std::int16_t number = 0;
+    data.Lib_Cbf_GetDefaultValue(handle, 1, number, text);
+    EXPECT_EQ(text, "6");
+    EXPECT_EQ(binding.status, 1);
+    EXPECT_TRUE(binding.reports.empty());
+}
+
+TEST_F(DataBindingRoundTripTest, ComputesFromTheKeyValuesHandedOver) {
+    std::int16_t number = 0;
+    data.Lib_Cbf_SetVarValue(handle, 1, "4", number);
+    data.Lib_Cbf_SetVarValue(handle, 3, "10", number);
+    std::string value;
+    data.Lib_Cbf_GetVarValue(handle, 2, value);
+    EXPECT_EQ(value, "125.7"); // pi / 4 * 16 * 10 to four digits
+    EXPECT_EQ(binding.status, 1);
+}
+
+TEST_F(DataBindingRoundTripTest, FailuresOfTheRealLibraryAreKeptAndReported) {
+    data.Lib_Cbf_SetDataFile(handle, (folder.path() / "Missing.cbf").string());
+    EXPECT_NE(binding.status, 1);
+    EXPECT_EQ(binding.reports,
+              std::vector<std::string>{"Error in calling: Cbf_SetDataFile (return " +
+                                       std::to_string(binding.status) + ")"});
+    std::string text = "earlier";
+    data.Lib_Cbf_GetVarName(handle, 99, text);
+    EXPECT_NE(binding.status, 1);
+    EXPECT_EQ(binding.reports.size(), 1U);
 }
 
 } // namespace
