@@ -24,7 +24,7 @@ struct SessionState {
     std::int16_t DataHandle = 0;
     std::int16_t ProtocolStatus = 0;
     std::int16_t DataStatus = 0;
-    MessageTable MessageTable;
+    partcalc::MessageTable MessageTable;
 };
 
 } // namespace partcalc

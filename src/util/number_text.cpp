@@ -136,6 +136,50 @@ double LeadingNumberValue(std::string_view text) {
     return negative ? -value : value;
 }
 
+std::optional<double> WholeNumberValue(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view number = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < number.size() && IsDigit(number[i])) {
+            ++i;
+        }
+        return i - from;
+    };
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
+        ++i;
+    }
+    std::size_t mantissaDigits = digits();
+    if (i < number.size() && number[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0) {
+        return std::nullopt;
+    }
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
+            ++i;
+        }
+        if (digits() == 0) {
+            return std::nullopt;
+        }
+    }
+    if (i != number.size()) {
+        return std::nullopt;
+    }
+    try {
+        return LeadingNumberValue(number);
+    } catch (const NumberOutOfRange&) {
+        return std::nullopt;
+    }
+}
+
 void NormalizeDecimalPoint(std::string& text) {
     const auto comma = text.find(',');
     if (comma == std::string::npos) {

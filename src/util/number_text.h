@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ public:
 // optional exponent. Only the point is a decimal separator. No number gives 0.
 // Throws NumberOutOfRange when the value overflows a double.
 double LeadingNumberValue(std::string_view text);
+
+// The whole text as a number (blanks around it allowed, a point as decimal
+// separator, an optional exponent); empty when any other character is there or
+// the value is beyond range.
+std::optional<double> WholeNumberValue(std::string_view text);
 
 // The first comma becomes a point; a comma that is the last character goes.
 void NormalizeDecimalPoint(std::string& text);

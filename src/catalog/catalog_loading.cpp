@@ -1,0 +1,232 @@
+#include "catalog/catalog_loading.h"
+
+#include "session/messages.h"
+#include "util/file_paths.h"
+#include "util/ini_file.h"
+#include "util/number_text.h"
+#include "util/text_utils.h"
+#include "util/trace.h"
+
+#include <cmath>
+#include <limits>
+
+namespace partcalc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DataDirectory() {
+    return ReadIniString("Tessaron.INI", "DataBases", "VokData", "");
+}
+
+// The number of an extender's caption, converted as a whole number with halves
+// to the even neighbour; anything else ends the loading.
+std::int16_t CaptionNumber(const std::string& piece, int extender) {
+    const auto value = WholeNumberValue(piece);
+    const double rounded = value ? std::nearbyint(*value) : std::nan("");
+    if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
+          rounded <= std::numeric_limits<std::int16_t>::max())) {
+        throw CatalogError("[Extender] " + std::to_string(extender) +
+                           ": the caption's message number is not a number: " + piece);
+    }
+    return static_cast<std::int16_t>(rounded);
+}
+
+void ReadProofs(Sheet& sheet, const std::string& proofFile, const MessageTable& messages) {
+    for (int n = 1;; ++n) {
+        if (n > std::numeric_limits<std::int16_t>::max()) {
+            throw CatalogError("too many proofs in " + proofFile);
+        }
+        const std::string number = std::to_string(n);
+        std::string test = ReadIniString(proofFile, "PROOF", number, "");
+        std::string message = ReadIniString(proofFile, "Message", number, "");
+        if (test.empty()) {
+            break;
+        }
+        sheet.Proofs.Add(Proof{static_cast<std::int16_t>(n), std::move(test), std::move(message)});
+    }
+    for (int n = 1;; ++n) {
+        if (n > std::numeric_limits<std::int16_t>::max()) {
+            throw CatalogError("too many extenders in " + proofFile);
+        }
+        std::string settings = ReadIniString(proofFile, "Extender", std::to_string(n), "");
+        if (settings.empty()) {
+            break;
+        }
+        const std::int16_t caption = CaptionNumber(GetPiece(settings, 0, ";"), n);
+        sheet.Extenders.Add(Extender{static_cast<std::int16_t>(n), MessageText(messages, caption),
+                                     std::move(settings)});
+    }
+}
+
+} // namespace
+
+fs::path SheetListPath() {
+    return ResolveCaseInsensitive(ProgramDirectory() / (ProgramName() + ".ini"));
+}
+
+bool ReadSheetList(const fs::path& file, std::vector<std::string>& list) {
+    std::error_code error;
+    if (!fs::is_regular_file(ResolveCaseInsensitive(file), error)) {
+        return false;
+    }
+    // The entry counter is eight bits wide: storing entry 255 overflows it.
+    constexpr int kEntries = 255;
+    for (int n = 1; n <= kEntries; ++n) {
+        std::string entry = ReadIniString(file.string(), "SHEETS", std::to_string(n), "");
+        if (entry.empty()) {
+            return true;
+        }
+        list.resize(static_cast<std::size_t>(n));
+        list.back() = std::move(entry);
+    }
+    return false;
+}
+
+std::string ProofFilePath(std::string_view dataDirectory, std::string_view cbFile) {
+    const auto point = cbFile.find('.');
+    if (point == std::string_view::npos) {
+        throw CatalogError("sheet list entry without an extension: " + std::string(cbFile));
+    }
+    return JoinPath(JoinPath(dataDirectory, "PROOF"),
+                    std::string(cbFile.substr(0, point)) + ".pro");
+}
+
+std::string ArangeFor(const std::string& proofFile, std::string_view key) {
+    if (key.empty()) {
+        return {};
+    }
+    const char last = key.back();
+    const int digit = (last >= '1' && last <= '9') ? last - '0' : 0;
+    const std::string lookup =
+        digit > 0 ? std::string(key.substr(0, key.size() - 1)) + "*" : std::string(key);
+    std::string value = ReadIniString(proofFile, "Arange", lookup, "");
+    if (value.empty() && digit > 0) {
+        value = ReadIniString(proofFile, "Arange", key, "");
+    }
+    if (value.empty()) {
+        return {};
+    }
+    std::string word = GetPiece(value, 0, " ");
+    if (!word.empty() && word.back() == '*') {
+        word.back() = last;
+    }
+    return Trim(word);
+}
+
+Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_view cbFile) {
+    DataLibrary& data = context.data;
+    const std::int16_t hData = context.dataHandle;
+    const std::string proofFile = ProofFilePath(DataDirectory(), cbFile);
+
+    std::int16_t K = 0;
+    std::int16_t N = 0;
+    data.Lib_Cbf_GetKeyVarCount(hData, K);
+    data.Lib_Cbf_GetVarCount(hData, N);
+    Sheet sheet;
+
+    // Kept across the loop: a failing wrapper leaves the previous value.
+    std::int16_t varNo = 0;
+    std::int16_t listCount = 0;
+    std::int16_t defaultNumber = 0;
+    std::string key;
+    std::string descript;
+    std::string symbol;
+    std::string unit;
+    std::string format;
+    std::string type;
+    std::string defaultText;
+    std::string item;
+    for (std::int16_t i = 1; i <= N && i > 0; ++i) {
+        if (i <= K) {
+            data.Lib_Cbf_GetKeyVarIndex(hData, i, varNo);
+            data.Lib_Cbf_GetKeyVarName(hData, i, key);
+            data.Lib_Cbf_GetVarDescript(hData, varNo, descript);
+            data.Lib_Cbf_GetVarSymbol(hData, varNo, symbol);
+            data.Lib_Cbf_GetVarUnit(hData, varNo, unit);
+            data.Lib_Cbf_GetVarFormat(hData, varNo, format);
+            data.Lib_Cbf_GetVarType(hData, varNo, type);
+            data.Lib_Cbf_SetCurrPartIdx(hData, varNo);
+            data.Lib_Cbf_GetVarListCount(hData, varNo, listCount);
+            data.Lib_Cbf_GetDefaultValue(hData, i, defaultNumber, defaultText);
+
+            Parameter parameter;
+            parameter.Key = key;
+            parameter.iVarNo = varNo;
+            parameter.index = i;
+            parameter.Symbol = symbol;
+            parameter.Descript = descript;
+            parameter.Name = key;
+            parameter.Unit = unit;
+            parameter.Format = LowerCase(format);
+            parameter.VType = UpperCase(type);
+            parameter.Default = defaultText;
+            parameter.Arange = ArangeFor(proofFile, key);
+            if (parameter.Format == "b") {
+                parameter.VList = {MessageText(context.messages, 34),
+                                   MessageText(context.messages, 35)};
+                parameter.Default = FlagToBoolText(context.messages, defaultText);
+            } else if (listCount > 0) {
+                parameter.VList.reserve(static_cast<std::size_t>(listCount));
+                for (std::int16_t j = 1; j <= listCount && j > 0; ++j) {
+                    data.Lib_Cbf_GetVarListItem(hData, varNo, j, item);
+                    parameter.VList.push_back(item);
+                }
+            }
+            const std::string parameterKey = parameter.Key;
+            try {
+                sheet.Parameters.Add(std::move(parameter), parameterKey);
+            } catch (const DuplicateKey&) {
+                throw CatalogError(std::string(cbFile) + ": two key variables named " +
+                                   parameterKey);
+            }
+        } else {
+            std::string name;
+            data.Lib_Cbf_GetVarName(hData, i, name);
+            data.Lib_Cbf_GetVarIndex(hData, varNo, name);
+            data.Lib_Cbf_GetVarUnit(hData, varNo, unit);
+            if (!sheet.TempParameters) {
+                sheet.TempParameters.emplace();
+            }
+            try {
+                sheet.TempParameters->Add(TempParameter{name, i, varNo, unit}, name);
+            } catch (const DuplicateKey&) {
+                throw CatalogError(std::string(cbFile) + ": two computed variables named " + name);
+            }
+        }
+    }
+
+    std::error_code error;
+    if (fs::is_regular_file(IniFilePath(proofFile), error)) {
+        ReadProofs(sheet, proofFile, context.messages);
+    }
+    data.Lib_Cbf_GetPicture(hData, sheet.Picture);
+    data.Lib_Cbf_GetCaption(hData, sheet.Caption);
+    sheet.Key = UpperCase(cbFile);
+    return Sheets.Sheets.Add(std::move(sheet));
+}
+
+bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& context) {
+    CWaitCursor wait(context.cursor);
+    wait.SetCursor(kHourglass);
+    if (!ReadSheetList(context.sheetList, files.SheetFiles)) {
+        return false;
+    }
+    files.CbfDirectory = JoinPath(DataDirectory(), "CBF") + "/";
+    if (files.SheetFiles.empty()) {
+        throw CatalogError("the sheet list " + context.sheetList.string() + " names no sheet");
+    }
+    for (const std::string& entry : files.SheetFiles) {
+        context.data.Lib_Cbf_SetDataFile(context.dataHandle, files.CbfDirectory + entry);
+        TraceStep("Lib_Cbf_SetDataFile");
+        context.data.Lib_Cbf_SetStandard(context.dataHandle, context.standard);
+        context.data.Lib_Cbf_SetLanguage(context.dataHandle, context.language);
+        context.data.Lib_Cbf_SetCurrPartIdx(context.dataHandle, 1);
+        TraceStep("Lib_Cbf_SetCurrPartIdx");
+        AddSheet(Sheets, context, entry);
+    }
+    return true;
+}
+
+} // namespace partcalc

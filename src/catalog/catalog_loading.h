@@ -1,0 +1,66 @@
+#pragma once
+
+#include "catalog/data_binding.h"
+#include "catalog/sheet_model.h"
+#include "session/message_table.h"
+#include "session/wait_cursor.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace partcalc {
+
+// An error that ends the loading of the catalogue; the sheets added before it
+// stay.
+class CatalogError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the catalogue came from, kept for the run: the entries of the sheet
+// list (entry k belongs to sheet k) and the directory of the data files.
+struct CatalogFiles {
+    std::vector<std::string> SheetFiles;
+    std::string CbfDirectory;
+};
+
+// What loading needs from the session.
+struct CatalogContext {
+    DataLibrary& data;
+    std::int16_t dataHandle = 0;
+    std::string standard;
+    std::string language;
+    const MessageTable& messages;
+    CursorControl& cursor;
+    std::filesystem::path sheetList; // the executable's name with ".ini", beside it
+};
+
+// The sheet list beside the executable, named after it.
+std::filesystem::path SheetListPath();
+
+// Reads [SHEETS] 1, 2, ... until the first missing or empty entry. False when
+// the file does not exist (list untouched) or all 255 entries exist.
+bool ReadSheetList(const std::filesystem::path& file, std::vector<std::string>& list);
+
+// Builds one sheet per entry of the sheet list. False when the list cannot be
+// read; throws CatalogError (or DuplicateKey) for a failure that ends loading.
+bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& context);
+
+// Builds the sheet of `cbFile`, which the data library already has as its
+// current data file, and adds it to the catalogue.
+Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_view cbFile);
+
+// The proof file of a sheet list entry: the data directory's PROOF folder, the
+// entry up to its first ".", and ".pro". Throws CatalogError for an entry
+// without ".".
+std::string ProofFilePath(std::string_view dataDirectory, std::string_view cbFile);
+
+// The key of the parameter whose row the parameter `key` shares, from the
+// proof file's [Arange] section; empty for a row of its own.
+std::string ArangeFor(const std::string& proofFile, std::string_view key);
+
+} // namespace partcalc

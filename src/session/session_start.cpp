@@ -1,0 +1,155 @@
+#include "session/session_start.h"
+
+#include "session/messages.h"
+#include "util/file_paths.h"
+#include "util/ini_file.h"
+#include "util/text_utils.h"
+#include "util/trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace partcalc {
+
+namespace {
+
+// Continue-on-failure: a step that fails is skipped, and only the trace hook
+// hears of it.
+template <typename Step> void RunStep(std::string_view name, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        TraceStep(std::string(name) + " failed: " + error.what());
+    } catch (...) {
+        TraceStep(std::string(name) + " failed");
+    }
+}
+
+} // namespace
+
+void EndProcessAtOnce(int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+std::optional<std::string> ProtocolNameFromCommandLine(std::string_view commandLine) {
+    if (!EqualsIgnoreCase(commandLine.substr(0, kCommandLinePrefix.size()), kCommandLinePrefix)) {
+        return std::nullopt;
+    }
+    // The eighth character, normally a blank, is skipped.
+    const std::string name =
+        commandLine.size() > 8 ? UpperTrim(commandLine.substr(8)) : std::string();
+    if (NameLeavesDirectory(name)) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+std::string SessionFilePath(const SessionState& session, std::string_view protocol) {
+    return JoinPath(session.TempDirectory, UpperCase(protocol) + ".tmp");
+}
+
+void ReadTempDirectory(SessionState& session) {
+    session.TempDirectory = ReadIniString("Tessaron.INI", "DataBases", "Temp", "");
+    if (session.TempDirectory.empty()) {
+        session.TempDirectory = Trim(SystemTempPath());
+    }
+    if (!session.TempDirectory.empty() && session.TempDirectory.back() == '/') {
+        session.TempDirectory.pop_back();
+    }
+    if (session.TempDirectory.empty()) {
+        TraceStep("Internal error: Cannot read TEMP directory");
+    }
+}
+
+void ReadRecalcFlag(SessionState& session, const std::string& protocol) {
+    const std::string file = SessionFilePath(session, protocol);
+    if (ReadIniString(file, "Acad", "ReCalc", "0") == "1") {
+        session.RecalcMode = true;
+        WriteIniString(file, "Acad", "ReCalc", "2");
+    } else {
+        session.RecalcMode = false;
+        WriteIniString(file, "Acad", "ReCalc", "0");
+    }
+}
+
+bool InitSession(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps,
+                 std::string_view commandLine, const std::filesystem::path& messageFile) {
+    TraceStep("InitFormProtocol");
+    session.RecalcMode = false;
+    RunStep("VokClip", [&] {
+        session.ClipProtocolName = ReadIniString("Tessaron.INI", "DataBases", "VokClip", "VOKCLIP");
+    });
+    RunStep("GetMyTemp", [&] { ReadTempDirectory(session); });
+    TraceStep("GetMyTemp");
+
+    const auto name = ProtocolNameFromCommandLine(commandLine);
+    if (!name) {
+        steps.Beep();
+        steps.EndAtOnce(1);
+        return false;
+    }
+    TraceStep("/C_BASE");
+    session.ProtocolName = *name;
+
+    RunStep("Lib_Com_OpenProtocol", [&] { protocol.Lib_Com_OpenProtocol(session.ProtocolName); });
+    TraceStep("Lib_Com_OpenProtocol ");
+    const std::string& p = session.ProtocolName;
+    RunStep("DataFile", [&] { protocol.Lib_Com_GetDataFile(p, session.DataFileName); });
+    RunStep("Standard", [&] { protocol.Lib_Com_GetGlobalData(p, "Standard", session.Standard); });
+    RunStep("Language", [&] { protocol.Lib_Com_GetGlobalData(p, "Language", session.Language); });
+    RunStep("Session file", [&] {
+        const std::string file = SessionFilePath(session, p);
+        session.DrawingId = ReadIniString(file, "Acad", "Id", "");
+        session.ViewName = ReadIniString(file, "Main", "View", "");
+        if (session.ViewName.empty()) {
+            session.ViewName = ReadIniString(file, "View", "View", "");
+        }
+    });
+    RunStep("BOM3", [&] { protocol.Lib_Com_GetGlobalData(p, "BOM3", session.Bom3); });
+    RunStep("BOM1", [&] { protocol.Lib_Com_GetGlobalData(p, "BOM1", session.Bom1); });
+    RunStep("Lib_Com_CloseProtocol", [&] { protocol.Lib_Com_CloseProtocol(p); });
+
+    RunStep("Lib_Cbf_InitData", [&] { steps.InitData(session.DataHandle); });
+    TraceStep("Lib_Cbf_InitData");
+    RunStep("ReCalc", [&] { ReadRecalcFlag(session, p); });
+    RunStep("ReadMessage", [&] { LoadMessages(session.MessageTable, messageFile); });
+    TraceStep("ReadMessage");
+    RunStep("Translate", [&] { steps.TranslateForm(); });
+    TraceStep("Translate");
+    RunStep("TemplateForm.InitSheets", [&] { steps.InitSheets(); });
+    TraceStep("TemplateForm.InitSheets");
+    RunStep("Load GlobalProtocolName", [&] { steps.LoadProtocolValues(p); });
+    TraceStep("Load GlobalProtocolName");
+    return true;
+}
+
+void FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps) {
+    const std::string p = session.ProtocolName;
+    RunStep("StoreProtocolValues", [&] { steps.StoreProtocolValues(p); });
+    RunStep("Session file", [&] {
+        const std::string file = SessionFilePath(session, p);
+        WriteIniString(file, "Acad", "Id", session.DrawingId);
+        WriteIniString(file, "View", "View", session.ViewName);
+        WriteIniString(file, "View", "Main", session.ViewName);
+    });
+    RunStep("Return code", [&] {
+        protocol.Lib_Com_OpenProtocol(session.ProtocolName);
+        protocol.Lib_Com_PutDDErrCode(session.ProtocolName, 1);
+        protocol.Lib_Com_CloseProtocol(session.ProtocolName);
+    });
+    RunStep("ShowHostDialog", [&] { steps.ShowHostDialog(session.ProtocolName); });
+    steps.EndAtOnce(0);
+}
+
+void CancelAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps) {
+    RunStep("Return code", [&] {
+        protocol.Lib_Com_OpenProtocol(session.ProtocolName);
+        protocol.Lib_Com_PutDDErrCode(session.ProtocolName, 0);
+        protocol.Lib_Com_CloseProtocol(session.ProtocolName);
+    });
+    RunStep("ShowHostDialog", [&] { steps.ShowHostDialog(session.ProtocolName); });
+}
+
+} // namespace partcalc
