@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 
 #include <cstdint>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -306,6 +307,10 @@ TEST(DataBindingMissingTest, MissingEntryPointsMakeEveryCallQuiet) {
 class DataBindingRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // muparser, which the data library loads, keeps a small allocation for
+        // the life of the process; unloading it would make the leak checker of
+        // sanitizer builds report that allocation. RTLD_NODELETE keeps it.
+        ASSERT_NE(::dlopen(PARTCALC_DATA_LIBRARY, RTLD_NOW | RTLD_NODELETE), nullptr);
         testing::WriteFile(folder.path() / "Pin.cbf", R"([part]
 caption     = Cylindrical pin
 caption[de] = Zylinderstift
