@@ -322,4 +322,12 @@ std::string FormatSignificant(double value, int digits) {
     return WithSign(value < 0, fixed);
 }
 
+std::string FormatUserNumber(double value, char decimalSeparator) {
+    std::string text = FormatSignificant(value, 15);
+    if (const auto point = text.find('.'); point != std::string::npos) {
+        text[point] = decimalSeparator;
+    }
+    return text;
+}
+
 } // namespace partcalc

@@ -40,4 +40,8 @@ std::string FormatValue(std::string_view text, int decimals = 3);
 // point and no trailing zeros, without an exponent.
 std::string FormatSignificant(double value, int digits = 15);
 
+// A number as the user reads it in an entry field: at most 15 significant
+// digits, the user's decimal separator, no trailing zeros.
+std::string FormatUserNumber(double value, char decimalSeparator);
+
 } // namespace partcalc
