@@ -8,8 +8,10 @@
 namespace partcalc {
 
 namespace {
+// The code stays mapped after our handle closes: the host's libraries keep
+// state of their own (and of the libraries they use) for the whole process.
 void* Open(const char* file) {
-    return ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    return ::dlopen(file, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
 } // namespace
 
