@@ -50,8 +50,9 @@ std::string CompiledFile::picturePath(std::string_view language) const {
     if (picture.is_absolute()) {
         return name;
     }
-    const auto path = (std::filesystem::path(file_.path).parent_path() / picture).string();
-    return findFileIgnoringCase(path).value_or(path);
+    // Joined only: whoever shows the picture looks for it then, so loading a
+    // catalogue never searches a folder for a picture that is not there.
+    return (std::filesystem::path(file_.path).parent_path() / picture).string();
 }
 
 std::optional<int> CompiledFile::varIndexByName(std::string_view name) const {

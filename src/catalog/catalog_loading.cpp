@@ -33,14 +33,15 @@ std::int16_t CaptionNumber(const std::string& piece, int extender) {
     return static_cast<std::int16_t>(rounded);
 }
 
-void ReadProofs(Sheet& sheet, const std::string& proofFile, const MessageTable& messages) {
+void ReadProofs(Sheet& sheet, const IniDocument& proofs, const std::string& proofFile,
+                const MessageTable& messages) {
     for (int n = 1;; ++n) {
         if (n > std::numeric_limits<std::int16_t>::max()) {
             throw CatalogError("too many proofs in " + proofFile);
         }
         const std::string number = std::to_string(n);
-        std::string test = ReadIniString(proofFile, "PROOF", number, "");
-        std::string message = ReadIniString(proofFile, "Message", number, "");
+        std::string test = ReadIniValue(&proofs, "PROOF", number, "");
+        std::string message = ReadIniValue(&proofs, "Message", number, "");
         if (test.empty()) {
             break;
         }
@@ -50,7 +51,7 @@ void ReadProofs(Sheet& sheet, const std::string& proofFile, const MessageTable& 
         if (n > std::numeric_limits<std::int16_t>::max()) {
             throw CatalogError("too many extenders in " + proofFile);
         }
-        std::string settings = ReadIniString(proofFile, "Extender", std::to_string(n), "");
+        std::string settings = ReadIniValue(&proofs, "Extender", std::to_string(n), "");
         if (settings.empty()) {
             break;
         }
@@ -93,7 +94,7 @@ std::string ProofFilePath(std::string_view dataDirectory, std::string_view cbFil
                     std::string(cbFile.substr(0, point)) + ".pro");
 }
 
-std::string ArangeFor(const std::string& proofFile, std::string_view key) {
+std::string ArangeFor(const IniDocument* proofs, std::string_view key) {
     if (key.empty()) {
         return {};
     }
@@ -101,9 +102,9 @@ std::string ArangeFor(const std::string& proofFile, std::string_view key) {
     const int digit = (last >= '1' && last <= '9') ? last - '0' : 0;
     const std::string lookup =
         digit > 0 ? std::string(key.substr(0, key.size() - 1)) + "*" : std::string(key);
-    std::string value = ReadIniString(proofFile, "Arange", lookup, "");
+    std::string value = ReadIniValue(proofs, "Arange", lookup, "");
     if (value.empty() && digit > 0) {
-        value = ReadIniString(proofFile, "Arange", key, "");
+        value = ReadIniValue(proofs, "Arange", key, "");
     }
     if (value.empty()) {
         return {};
@@ -119,6 +120,8 @@ Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_v
     DataLibrary& data = context.data;
     const std::int16_t hData = context.dataHandle;
     const std::string proofFile = ProofFilePath(DataDirectory(), cbFile);
+    // One reading of the proof file serves every lookup of this sheet.
+    const auto proofs = LoadIniDocument(IniFilePath(proofFile));
 
     std::int16_t K = 0;
     std::int16_t N = 0;
@@ -162,7 +165,7 @@ Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_v
             parameter.Format = LowerCase(format);
             parameter.VType = UpperCase(type);
             parameter.Default = defaultText;
-            parameter.Arange = ArangeFor(proofFile, key);
+            parameter.Arange = ArangeFor(proofs.get(), key);
             if (parameter.Format == "b") {
                 parameter.VList = {MessageText(context.messages, 34),
                                    MessageText(context.messages, 35)};
@@ -197,9 +200,8 @@ Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_v
         }
     }
 
-    std::error_code error;
-    if (fs::is_regular_file(IniFilePath(proofFile), error)) {
-        ReadProofs(sheet, proofFile, context.messages);
+    if (proofs) {
+        ReadProofs(sheet, *proofs, proofFile, context.messages);
     }
     data.Lib_Cbf_GetPicture(hData, sheet.Picture);
     data.Lib_Cbf_GetCaption(hData, sheet.Caption);

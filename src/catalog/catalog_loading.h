@@ -4,6 +4,7 @@
 #include "catalog/sheet_model.h"
 #include "session/message_table.h"
 #include "session/wait_cursor.h"
+#include "util/ini_document.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -60,7 +61,8 @@ Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_v
 std::string ProofFilePath(std::string_view dataDirectory, std::string_view cbFile);
 
 // The key of the parameter whose row the parameter `key` shares, from the
-// proof file's [Arange] section; empty for a row of its own.
-std::string ArangeFor(const std::string& proofFile, std::string_view key);
+// proof file's [Arange] section (null: no proof file); empty for a row of its
+// own.
+std::string ArangeFor(const IniDocument* proofs, std::string_view key);
 
 } // namespace partcalc

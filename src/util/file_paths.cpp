@@ -80,11 +80,15 @@ fs::path ResolveCaseInsensitive(const fs::path& path) {
     return resolved;
 }
 
-fs::path IniFilePath(std::string_view file) {
+fs::path IniLiteralPath(std::string_view file) {
     if (file.find('/') == std::string_view::npos) {
-        return ResolveCaseInsensitive(ProfileDirectory() / fs::path(file));
+        return ProfileDirectory() / fs::path(file);
     }
-    return ResolveCaseInsensitive(fs::path(file));
+    return fs::path(file);
+}
+
+fs::path IniFilePath(std::string_view file) {
+    return ResolveCaseInsensitive(IniLiteralPath(file));
 }
 
 bool NameLeavesDirectory(std::string_view name) {

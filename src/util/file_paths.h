@@ -28,6 +28,8 @@ std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);
 // A bare ini name goes to the profile directory; anything else is resolved
 // ignoring case.
 std::filesystem::path IniFilePath(std::string_view file);
+// The same without the letter-case search.
+std::filesystem::path IniLiteralPath(std::string_view file);
 
 // True when the name could leave the directory it is joined to: a path
 // separator, "..", or a control character.

@@ -3,9 +3,11 @@
 #include "util/file_paths.h"
 #include "util/trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -94,6 +96,14 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+bool IsRecent(const FileStamp& stamp) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long nowNs = now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    constexpr long long kMargin = 50'000'000; // 50 ms
+    return nowNs - std::max(stamp.modified, stamp.changed) < kMargin;
+}
+
 // Parsed files by path. Like the host's own profile cache, it is invisible to
 // callers: a changed stamp means a fresh parse.
 class IniCache {
@@ -124,6 +134,11 @@ public:
 
     void Store(const fs::path& path, const FileStamp& stamp,
                std::shared_ptr<const IniDocument> document) {
+        // File times move in coarse steps: a file changed this recently may
+        // change again without a new stamp, so it is not trusted yet.
+        if (IsRecent(stamp)) {
+            return;
+        }
         std::lock_guard lock(mutex_);
         entries_[path.native()] = Entry{stamp, std::move(document)};
     }
@@ -254,14 +269,27 @@ bool UpdateIniFile(const fs::path& path, const std::function<void(IniDocument&)>
     return true;
 }
 
-std::string ReadIniString(std::string_view file, std::string_view section, std::string_view key,
-                          std::string_view defaultValue) {
-    const auto document = LoadIniDocument(IniFilePath(file));
+std::string ReadIniValue(const IniDocument* document, std::string_view section,
+                         std::string_view key, std::string_view defaultValue) {
     std::optional<std::string> value;
-    if (document) {
+    if (document != nullptr) {
         value = document->Get(section, key);
     }
     return CutToLimit(value ? std::move(*value) : std::string(defaultValue));
+}
+
+std::string ReadIniString(std::string_view file, std::string_view section, std::string_view key,
+                          std::string_view defaultValue) {
+    // The name as written is tried first; the letter-case search of its
+    // directory is only needed when no such file exists.
+    const fs::path literal = IniLiteralPath(file);
+    auto document = LoadIniDocument(literal);
+    if (!document) {
+        if (const fs::path resolved = ResolveCaseInsensitive(literal); resolved != literal) {
+            document = LoadIniDocument(resolved);
+        }
+    }
+    return ReadIniValue(document.get(), section, key, defaultValue);
 }
 
 void WriteIniString(std::string_view file, std::string_view section, std::string_view key,

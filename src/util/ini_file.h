@@ -18,6 +18,10 @@ inline constexpr std::size_t kIniValueLimit = 127;
 // not exist. An existing key with an empty value reads as empty.
 std::string ReadIniString(std::string_view file, std::string_view section, std::string_view key,
                           std::string_view defaultValue);
+// ReadIniString's rules applied to an already loaded file (null: no file), for
+// callers that read many keys of one file at one moment.
+std::string ReadIniValue(const IniDocument* document, std::string_view section,
+                         std::string_view key, std::string_view defaultValue);
 // Replaces or adds the key (and the section and file as needed). A directory
 // that does not exist or a read-only file makes it fail quietly.
 void WriteIniString(std::string_view file, std::string_view section, std::string_view key,

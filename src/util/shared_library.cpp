@@ -40,7 +40,22 @@ SharedLibrary::SharedLibrary(const std::filesystem::path& path) {
 }
 
 void* SharedLibrary::RawSymbol(const char* name) const {
-    return handle_ ? ::dlsym(handle_.get(), name) : nullptr;
+    if (!handle_) {
+        return nullptr;
+    }
+    for (const Entry& entry : symbols_) {
+        if (entry.literal == name) {
+            return entry.address;
+        }
+    }
+    for (const Entry& entry : symbols_) {
+        if (entry.name == name) {
+            return entry.address;
+        }
+    }
+    void* address = ::dlsym(handle_.get(), name);
+    symbols_.push_back(Entry{name, name, address});
+    return address;
 }
 
 } // namespace partcalc

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace partcalc {
 
@@ -18,6 +19,8 @@ public:
 
     bool IsLoaded() const { return handle_ != nullptr; }
 
+    // `name` is expected to be a string literal: a name met again at the same
+    // address is taken to be the same name.
     template <typename Function> Function* Symbol(const char* name) const {
         // The C ABI hands out data pointers for functions; POSIX guarantees the
         // conversion.
@@ -31,6 +34,14 @@ private:
         void operator()(void* handle) const;
     };
     std::unique_ptr<void, Closer> handle_;
+    // Entry points looked up once: the wrappers ask for them on every call,
+    // always with the same few names, mostly the same literals.
+    struct Entry {
+        const char* literal;
+        std::string name;
+        void* address;
+    };
+    mutable std::vector<Entry> symbols_;
 };
 
 } // namespace partcalc

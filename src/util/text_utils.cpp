@@ -23,7 +23,14 @@ std::string Trim(std::string_view text) {
 }
 
 void TrimApiString(std::string& text) {
-    text = Trim(text);
+    // In place: the wrappers reuse their buffers, so no allocation here.
+    const auto last = text.find_last_not_of(' ');
+    if (last == std::string::npos) {
+        text.clear();
+        return;
+    }
+    text.erase(last + 1);
+    text.erase(0, text.find_first_not_of(' '));
     if (!text.empty() && text.back() == '\0') {
         if (text.size() < 2) {
             text.clear();

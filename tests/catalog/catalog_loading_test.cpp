@@ -2,6 +2,7 @@
 #include "installation.h"
 #include "misbehave_control.h"
 #include "session/messages.h"
+#include "util/ini_file.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -201,10 +202,10 @@ TEST(ArangeFor, LooksUpTheStarFormFirst) {
     };
     for (const auto& c : cases) {
         installation.AddProofFile("x.pro", "[Arange]\n" + c.section);
-        EXPECT_EQ(ArangeFor((installation.Data() / "PROOF" / "x.pro").string(), c.key), c.expected)
-            << c.section << " / " << c.key;
+        const auto proofs = LoadIniDocument(installation.Data() / "PROOF" / "x.pro");
+        EXPECT_EQ(ArangeFor(proofs.get(), c.key), c.expected) << c.section << " / " << c.key;
     }
-    EXPECT_EQ(ArangeFor((installation.Data() / "PROOF" / "missing.pro").string(), "A"), "");
+    EXPECT_EQ(ArangeFor(nullptr, "A"), "");
 }
 
 TEST(ReadSheetList, StopsAtTheFirstMissingOrEmptyEntry) {
