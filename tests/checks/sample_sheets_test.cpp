@@ -1,0 +1,267 @@
+#include "catalog/catalog_loading.h"
+#include "check_fixture.h"
+#include "checks/extender_click.h"
+#include "checks/sheet_checks.h"
+#include "session/messages.h"
+#include "support/temp_dir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace partcalc {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeEntryFields;
+using testing::RecordingCursor;
+using testing::RecordingUi;
+
+using Entries = std::map<std::string, std::string>;
+
+// The sample installation's catalogue, loaded once through the real data
+// library, with its message file.
+class SampleSheets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const fs::path sample = fs::path(PARTCALC_SOURCE_DIR) / "sample";
+        profile_ = std::make_unique<testing::TempDir>();
+        testing::WriteFile(profile_->path() / "Tessaron.INI",
+                           "[DataBases]\nVokData=" + (sample / "data").string() + "\n");
+        testing::ScopedEnv home{"TESSARON_HOME", profile_->path().string()};
+        messages_ = std::make_unique<MessageTable>();
+        LoadMessages(*messages_, sample / "program" / "partcalc.msg");
+        std::int16_t status = 0;
+        std::int16_t handle = 0;
+        DataLibrary data{SharedLibrary(fs::path(PARTCALC_DATA_LIBRARY)), status};
+        data.Lib_Cbf_InitData(handle);
+        NoCursor cursor;
+        CatalogFiles files;
+        sheets_ = std::make_unique<KDDBSheets>();
+        CatalogContext context{
+            data, handle, "ISO", "en", *messages_, cursor, sample / "program" / "partcalc.ini"};
+        loaded_ = LoadSheets(*sheets_, files, context);
+        data.Lib_Cbf_CloseData(handle);
+    }
+    static void TearDownTestSuite() {
+        sheets_.reset();
+        messages_.reset();
+        profile_.reset();
+    }
+
+    void SetUp() override { ASSERT_TRUE(loaded_); }
+
+    static const Sheet& SheetOf(const std::string& key) {
+        for (const Sheet& sheet : sheets_->Sheets) {
+            if (sheet.Key == key) {
+                return sheet;
+            }
+        }
+        throw std::runtime_error("no sheet " + key);
+    }
+
+    // The form as it opens: every field shows its parameter's default.
+    static FakeEntryFields Defaults(const Sheet& sheet, const Entries& changes = {}) {
+        FakeEntryFields fields;
+        for (const Parameter& parameter : sheet.Parameters) {
+            fields.texts[parameter.index] = parameter.Default;
+        }
+        for (const auto& [key, text] : changes) {
+            fields.texts[sheet.Parameters.Find(key)->index] = text;
+        }
+        return fields;
+    }
+
+    static const MessageTable& Messages() { return *messages_; }
+    static const KDDBSheets& Sheets() { return *sheets_; }
+
+private:
+    static inline std::unique_ptr<testing::TempDir> profile_;
+    static inline std::unique_ptr<MessageTable> messages_;
+    static inline std::unique_ptr<KDDBSheets> sheets_;
+    static inline bool loaded_ = false;
+};
+
+TEST_F(SampleSheets, DefaultsPassEveryProof) {
+    ASSERT_GE(Sheets().Sheets.Count(), 5u);
+    for (const Sheet& sheet : Sheets().Sheets) {
+        const FakeEntryFields fields = Defaults(sheet);
+        RecordingUi ui;
+        EXPECT_TRUE(Calculate(sheet, fields, Messages(), ui)) << sheet.Key;
+        EXPECT_TRUE(ui.messages.empty()) << sheet.Key;
+    }
+}
+
+TEST_F(SampleSheets, DesignersMistakesAreCaught) {
+    const struct {
+        const char* sheet;
+        Entries entries;
+        const char* message;
+    } cases[] = {
+        {"HEXBOLT.CBF", {{"d", "0"}}, "All of d, l, lk and m must be greater than 0."},
+        {"HEXBOLT.CBF",
+         {{"l", "40"}},
+         "The bolt is too short. Length l must be at least the clamp length lk plus the nut "
+         "height m."},
+        {"HEXBOLT.CBF",
+         {{"l", "80"}},
+         "The bolt sticks out more than one diameter d beyond the nut. A shorter length from "
+         "the list will do."},
+        {"PIN.CBF", {{"s", "-1"}}, "s must not be negative."},
+        {"PIN.CBF",
+         {{"s", "20"}},
+         "The pin is longer than its hole. Length l must not exceed the hole depth s."},
+        {"SPRING.CBF",
+         {{"n", "1,5"}},
+         "The spring needs at least 2 active coils (n at least 2, EN 13906-1)."},
+        {"SPRING.CBF",
+         {{"Dm", "6"}},
+         "The spring index Dm/d is below 4. Such a coil cannot be wound; make Dm larger or d "
+         "smaller."},
+        {"SPRING.CBF",
+         {{"Dm", "50"}},
+         "The spring index Dm/d is above 20. Such a spring is floppy and tangles; make Dm "
+         "smaller or d larger."},
+        {"SPRING.CBF",
+         {{"L0", "16"}},
+         "Free length L0 is shorter than n coils of wire d. The spring would be solid before "
+         "any load."},
+        {"BORE.CBF",
+         {{"d2", "12"}},
+         "The lower step is wider than the upper step. d2 must not exceed d1."},
+        {"BORE.CBF",
+         {{"d2", "10"}},
+         "d1 and d2 are equal, so the bore has no step. Change a diameter or use a plain bore."},
+        {"BORE.CBF",
+         {{"alfa", "95"}},
+         "alfa is half the drill point angle and cannot exceed 90 degrees (59 for a 118 degree "
+         "drill, 90 for a flat bottom)."},
+        {"BORE.CBF",
+         {{"beta", "90"}},
+         "beta is half the countersink angle and must stay below 90 degrees (45 for a 90 "
+         "degree countersink)."},
+        {"BORE.CBF",
+         {{"d", "12"}},
+         "The countersink depth d must be at least 0 and less than the depth l1 of the upper "
+         "step."},
+        {"BORE.CBF",
+         {{"d", "5"}, {"beta", "60"}, {"l1", "20"}, {"l2", "30"}},
+         "The countersink is too wide. With depth d and angle beta it widens the bore by more "
+         "than d1."},
+        {"BORE.CBF",
+         {{"l2", "10"}},
+         "The lower step ends inside the drill point cone of the upper step. Make l2 deeper."},
+        {"FLANGE.CBF",
+         {{"r", "60"}},
+         "The bolt circle radius r must be half of the bolt circle diameter K. The button r = "
+         "K/2 sets it."},
+        {"FLANGE.CBF", {{"w2", "45"}}, "Hole 1 and hole 2 lie at the same angle."},
+        {"FLANGE.CBF",
+         {{"w1", "0"}, {"w4", "355"}},
+         "Hole 4 runs into hole 1 across the start of the circle. Spread the holes with the "
+         "buttons below."},
+    };
+    for (const auto& c : cases) {
+        const Sheet& sheet = SheetOf(c.sheet);
+        const FakeEntryFields fields = Defaults(sheet, c.entries);
+        RecordingUi ui;
+        EXPECT_FALSE(Calculate(sheet, fields, Messages(), ui)) << c.sheet << " " << c.message;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.sheet << " " << c.message;
+        EXPECT_EQ(ui.messages[0].first, c.message) << c.sheet;
+        EXPECT_EQ(ui.messages[0].second, MessageIcon::Exclamation);
+    }
+}
+
+TEST_F(SampleSheets, ExtenderButtonsGiveTheExpectedValues) {
+    const struct {
+        const char* sheet;
+        std::int16_t button;
+        Entries before;
+        Entries after;
+    } cases[] = {
+        {"HEXBOLT.CBF", 1, {}, {{"lk", "41.6"}}},
+        {"HEXBOLT.CBF", 1, {{"l", "90"}, {"m", "10,8"}}, {{"lk", "79.2"}}},
+        {"PIN.CBF", 1, {{"s", "24"}}, {{"l", "24"}}},
+        {"BORE.CBF", 1, {{"alfa", "90"}}, {{"alfa", "59"}}},
+        {"BORE.CBF", 2, {}, {{"alfa", "90"}}},
+        {"BORE.CBF", 3, {{"beta", "30"}}, {{"beta", "45"}}},
+        {"BORE.CBF", 4, {}, {{"d", "0"}}},
+        {"FLANGE.CBF",
+         1,
+         {{"n", "8"}, {"w1", "22.5"}, {"w5", "200"}},
+         {{"n", "4"},
+          {"w2", "112.5"},
+          {"w3", "202.5"},
+          {"w4", "292.5"},
+          {"w5", "0"},
+          {"w6", "0"},
+          {"w7", "0"},
+          {"w8", "0"}}},
+        {"FLANGE.CBF",
+         2,
+         {{"w1", "22.5"}},
+         {{"n", "8"},
+          {"w2", "67.5"},
+          {"w3", "112.5"},
+          {"w4", "157.5"},
+          {"w5", "202.5"},
+          {"w6", "247.5"},
+          {"w7", "292.5"},
+          {"w8", "337.5"}}},
+        {"FLANGE.CBF",
+         3,
+         {{"w1", "40"}},
+         {{"w2", "80"},
+          {"w3", "120"},
+          {"w4", "160"},
+          {"w5", "200"},
+          {"w6", "240"},
+          {"w7", "280"},
+          {"w8", "320"}}},
+        {"FLANGE.CBF", 4, {{"K", "160"}}, {{"r", "80"}}},
+    };
+    for (const auto& c : cases) {
+        const Sheet& sheet = SheetOf(c.sheet);
+        FakeEntryFields fields = Defaults(sheet, c.before);
+        const Extender* extender = sheet.Extenders.At(static_cast<std::size_t>(c.button));
+        ASSERT_NE(extender, nullptr) << c.sheet << " " << c.button;
+        RecordingCursor cursor;
+        RunExtender(sheet, extender->sSet, fields, cursor);
+        Entries after;
+        for (const auto& [key, text] : c.after) {
+            after[key] = fields.texts.at(sheet.Parameters.Find(key)->index);
+        }
+        EXPECT_EQ(after, c.after) << c.sheet << " " << extender->sSet;
+    }
+}
+
+TEST_F(SampleSheets, ButtonResultsPassTheProofs) {
+    const struct {
+        const char* sheet;
+        std::int16_t button;
+        Entries before;
+    } cases[] = {
+        // A too short bolt: the clamp length follows the length and the nut.
+        {"HEXBOLT.CBF", 1, {{"lk", "60"}}}, {"PIN.CBF", 1, {{"s", "16"}}},
+        {"FLANGE.CBF", 1, {{"w2", "45"}}},  {"FLANGE.CBF", 2, {{"w1", "0"}, {"w4", "355"}}},
+        {"FLANGE.CBF", 4, {{"K", "160"}}},  {"BORE.CBF", 2, {{"alfa", "95"}}},
+    };
+    for (const auto& c : cases) {
+        const Sheet& sheet = SheetOf(c.sheet);
+        FakeEntryFields fields = Defaults(sheet, c.before);
+        RecordingUi ui;
+        EXPECT_FALSE(Calculate(sheet, fields, Messages(), ui)) << c.sheet << " " << c.button;
+        RecordingCursor cursor;
+        RunExtender(sheet, sheet.Extenders.At(static_cast<std::size_t>(c.button))->sSet, fields,
+                    cursor);
+        EXPECT_TRUE(Calculate(sheet, fields, Messages(), ui)) << c.sheet << " " << c.button;
+        EXPECT_EQ(ui.messages.size(), 1u);
+    }
+}
+
+} // namespace
+} // namespace partcalc
