@@ -1,0 +1,80 @@
+// The menus of the form.
+#include "forms/model/template_form.h"
+#include "util/text_utils.h"
+
+namespace partcalc {
+
+namespace {
+
+constexpr const char* kCalculationIdentifier = "TEMPLATECALCULATION";
+constexpr const char* kPasteIdentifier = "TARK";
+
+bool IsArrayElement(ControlId id) {
+    return id.element >= 1 &&
+           (id.kind == ControlKind::Label1 || id.kind == ControlKind::Combo_L ||
+            id.kind == ControlKind::LblUnit || id.kind == ControlKind::CommandExtender);
+}
+
+} // namespace
+
+void TemplateForm::UpdateToolsMenu() {
+    // The unit label with the active control's element number decides, so an
+    // extender button k follows the unit of row k.
+    std::string unit;
+    if (focused_ && IsArrayElement(*focused_) &&
+        static_cast<std::size_t>(focused_->element) <= rows_.size()) {
+        unit = LowerCase(rows_[static_cast<std::size_t>(focused_->element) - 1].LblUnit.caption);
+    }
+    MenuItem& measure = menus_[static_cast<std::size_t>(MenuId::MNU_Odmer)];
+    const bool enabled = IsMeasurableUnit(unit);
+    if (measure.enabled != enabled) {
+        measure.enabled = enabled;
+        view_.MenuChanged(measure);
+    }
+}
+
+void TemplateForm::MenuClick(MenuId id) {
+    // Hidden and disabled items cannot be chosen, whoever asks.
+    const MenuItem& item = Menu(id);
+    if (!item.visible || !item.enabled || (item.parent && !Menu(*item.parent).visible)) {
+        return;
+    }
+    switch (id) {
+    case MenuId::MNU_Open:
+        services_.OpenCalculationFile();
+        break;
+    case MenuId::MNU_Save:
+        services_.SaveCalculationFile(kCalculationIdentifier);
+        break;
+    case MenuId::MNU_Exit:
+        Close();
+        break;
+    case MenuId::MNU_Copy:
+        services_.CopyCalculation(kCalculationIdentifier, form_.caption);
+        break;
+    case MenuId::MNU_Paste:
+        services_.PasteCalculation(kPasteIdentifier, form_.caption);
+        break;
+    case MenuId::MNU_Tools:
+        UpdateToolsMenu();
+        break;
+    case MenuId::MNU_Odmer:
+        if (focused_ && focused_->kind == ControlKind::Combo_L && Entry(focused_->element)) {
+            services_.MeasureIntoControl(focused_->element);
+        }
+        break;
+    case MenuId::MNU_Protocol:
+        ShowProtocol();
+        break;
+    case MenuId::MNU_Help:
+        services_.ShowHelpFile();
+        break;
+    case MenuId::MNU_File:
+    case MenuId::MNU_Nul_0:
+    case MenuId::MNU_Prenos:
+    case MenuId::MNU_Nul_1:
+        break;
+    }
+}
+
+} // namespace partcalc

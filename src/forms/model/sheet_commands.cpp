@@ -1,0 +1,39 @@
+// The commands that run the sheet's proofs and extenders.
+#include "checks/extender_click.h"
+#include "checks/sheet_checks.h"
+#include "forms/model/template_form.h"
+#include "session/session_start.h"
+
+namespace partcalc {
+
+void TemplateForm::Confirm() {
+    // Without a shown sheet there is nothing to check or hand back.
+    const Sheet* S = CurrentSheet();
+    if (S == nullptr) {
+        ui_.Beep();
+        return;
+    }
+    if (Calculate(*S, *this, session_.MessageTable, ui_)) {
+        FinishAndReturn(session_, protocol_, *this);
+    }
+}
+
+void TemplateForm::Check() {
+    const Sheet* S = CurrentSheet();
+    if (S == nullptr) {
+        ui_.Beep();
+        return;
+    }
+    static_cast<void>(Calculate(*S, *this, session_.MessageTable, ui_));
+}
+
+void TemplateForm::ExtenderClick(std::int16_t k) {
+    const Sheet* S = CurrentSheet();
+    if (S == nullptr || k < 1 || static_cast<std::size_t>(k) > extenders_.size()) {
+        return;
+    }
+    const std::string sSet = extenders_[static_cast<std::size_t>(k) - 1].tag;
+    RunExtender(*S, sSet, *this, cursor_);
+}
+
+} // namespace partcalc

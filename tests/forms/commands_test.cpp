@@ -1,0 +1,172 @@
+#include "form_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace partcalc {
+namespace {
+
+using testing::FormFixture;
+using testing::MakeParameter;
+using testing::ReadFile;
+using testing::SheetBuilder;
+
+class CommandsTest : public ::testing::Test {
+protected:
+    FormFixture f;
+    TemplateForm* form = nullptr;
+
+    void SetUp() override {
+        form = &f.Show({SheetBuilder("A.CBF", "Bolt")
+                            .Add(MakeParameter("d", "MM", "n", "10"))
+                            .Add(MakeParameter("alpha", "deg", "n", "30"))
+                            .Add(MakeParameter("n", "ND", "n", "3"))
+                            .Add(MakeParameter("l", "km", "n", "1"))
+                            .Add(MakeParameter("h", "mm", "n", "5"))
+                            .AddExtender("Same", "201;equal $d h;equal -$d l")
+                            .AddExtender("Two", "202")
+                            .AddProof("#proof#1 $d", "45")
+                            .Build()});
+        f.session.MessageTable.Store(45, "Value must be positive");
+        form->TranslateForm();
+        f.view.log.clear();
+    }
+
+    bool MeasureEnabled() const { return form->Menu(MenuId::MNU_Odmer).enabled; }
+};
+
+TEST_F(CommandsTest, ToolsMenuEnablesMeasuringForLengthRows) {
+    struct Case {
+        ControlId focus;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {{ControlKind::Combo_L, 1}, true},          // MM, case ignored
+        {{ControlKind::Combo_L, 2}, false},         // deg
+        {{ControlKind::Combo_L, 3}, false},         // ND shows no unit
+        {{ControlKind::Combo_L, 4}, true},          // km
+        {{ControlKind::Command1}, false},           // not an array element
+        {{ControlKind::TabStrip1}, false},          //
+        {{ControlKind::CommandExtender, 1}, true},  // follows row 1's unit
+        {{ControlKind::CommandExtender, 2}, false}, // follows row 2's unit
+    };
+    for (const auto& c : cases) {
+        form->ControlFocus(c.focus);
+        form->MenuClick(MenuId::MNU_Tools);
+        EXPECT_EQ(MeasureEnabled(), c.enabled) << testing::Name(c.focus);
+    }
+    form->ControlFocus({ControlKind::Combo_L, 1});
+    form->MenuClick(MenuId::MNU_Tools);
+    EXPECT_TRUE(MeasureEnabled());
+    EXPECT_EQ(f.view.Lines("Menu MNU_Odmer").back(), "Menu MNU_Odmer Menu 30");
+}
+
+TEST_F(CommandsTest, MeasureWritesOnlyIntoTheFocusedEntryField) {
+    form->ControlFocus({ControlKind::Combo_L, 5});
+    form->MenuClick(MenuId::MNU_Tools);
+    form->MenuClick(MenuId::MNU_Odmer);
+    EXPECT_EQ(f.services.calls.back(), "MeasureIntoControl 5");
+
+    // On extender button 1 the item follows row 1 (mm) but does nothing.
+    f.services.calls.clear();
+    form->ControlFocus({ControlKind::CommandExtender, 1});
+    form->MenuClick(MenuId::MNU_Tools);
+    ASSERT_TRUE(MeasureEnabled());
+    form->MenuClick(MenuId::MNU_Odmer);
+    EXPECT_TRUE(f.services.calls.empty());
+
+    // A disabled item cannot be chosen.
+    form->ControlFocus({ControlKind::Combo_L, 2});
+    form->MenuClick(MenuId::MNU_Tools);
+    form->MenuClick(MenuId::MNU_Odmer);
+    EXPECT_TRUE(f.services.calls.empty());
+}
+
+TEST_F(CommandsTest, MenuItemsCallTheirServices) {
+    form->MenuClick(MenuId::MNU_Open);
+    form->MenuClick(MenuId::MNU_Save);
+    form->MenuClick(MenuId::MNU_Help);
+    form->MenuClick(MenuId::MNU_File);
+    // Copy, Paste and the protocol summary are hidden: nothing runs them.
+    form->MenuClick(MenuId::MNU_Copy);
+    form->MenuClick(MenuId::MNU_Paste);
+    form->MenuClick(MenuId::MNU_Protocol);
+    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"OpenCalculationFile",
+                                                          "SaveCalculationFile TEMPLATECALCULATION",
+                                                          "ShowHelpFile"}));
+    EXPECT_TRUE(f.viewer.shown.empty());
+}
+
+TEST_F(CommandsTest, ExitClosesTheFormOnce) {
+    form->MenuClick(MenuId::MNU_Exit);
+    form->Close();
+    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"ShowHostDialog P1", "SavePlacement",
+                                                          "ProcessPendingEvents"}));
+    EXPECT_FALSE(form->Window().visible);
+}
+
+TEST_F(CommandsTest, TranslateFormSetsEveryCaption) {
+    EXPECT_EQ(form->Window().caption, "Part calculation : 1");
+    EXPECT_EQ(form->ApplicationTitle(), "Part calculation : 1");
+    EXPECT_EQ(form->CheckButton().caption, "Check");
+    EXPECT_EQ(form->ConfirmButton().caption, "OK");
+    EXPECT_EQ(form->Frame().caption, "Parameters");
+    EXPECT_EQ(form->Menu(MenuId::MNU_Help).caption, "Menu 32");
+    EXPECT_EQ(form->Menu(MenuId::MNU_Nul_1).caption, "-");
+
+    f.session.RecalcMode = true;
+    form->TranslateForm();
+    EXPECT_EQ(form->ConfirmButton().caption, "Recalculate");
+}
+
+TEST_F(CommandsTest, CheckShowsTheFailingProofAndKeepsRunning) {
+    form->TypeEntryText(1, "-1");
+    form->Check();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].first, "Value must be positive");
+    form->Confirm();
+    EXPECT_EQ(f.ui.messages.size(), 2u);
+    EXPECT_TRUE(f.services.calls.empty()); // nothing handed back, no end
+}
+
+TEST_F(CommandsTest, ConfirmWithPassingProofsStoresEverythingAndEnds) {
+    std::vector<std::string> atEnd;
+    f.services.onEnd = [&] { atEnd = f.services.calls; };
+    form->TypeEntryText(1, "12");
+    form->Confirm();
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(atEnd, (std::vector<std::string>{"ShowHostDialog P1", "EndAtOnce 0"}));
+    // The drawing's id and view went back into the session file.
+    EXPECT_NE(ReadFile(f.dir.path() / "P1.tmp").find("[View]"), std::string::npos);
+    EXPECT_EQ(f.session.DataFileName, "A");
+}
+
+TEST_F(CommandsTest, ExtenderButtonsTypeIntoTheirTargets) {
+    form->TypeEntryText(1, "25");
+    form->ExtenderClick(1);
+    EXPECT_EQ(f.Row(5).Combo_L.text, "25");
+    EXPECT_EQ(f.Row(4).Combo_L.text, "-25");
+    EXPECT_EQ(form->SetDefaultValue("h"), "25");
+    form->ExtenderClick(3); // no such button
+    form->ExtenderClick(0);
+}
+
+TEST_F(CommandsTest, ShowProtocolWritesTheSummaryAndShowsIt) {
+    f.session.Bom1 = "Y";
+    f.session.Bom3 = "N";
+    form->ShowProtocol();
+    const auto file = f.dir.path() / "temp.txt";
+    EXPECT_EQ(ReadFile(file), form->Window().caption + "\r\n\r\nY N\r\n\r\n\r\n");
+    EXPECT_EQ(f.viewer.shown, (std::vector<std::filesystem::path>{file}));
+}
+
+TEST(ShowProtocol, ShowsNothingWhenTheFileCannotBeWritten) {
+    FormFixture f;
+    f.environment.programDirectory = f.dir.path() / "missing";
+    f.Form().ShowProtocol();
+    EXPECT_TRUE(f.viewer.shown.empty());
+}
+
+} // namespace
+} // namespace partcalc

@@ -1,0 +1,117 @@
+#include "forms/model/entry_rules.h"
+#include "forms/model/menu_tree.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace partcalc {
+namespace {
+
+struct KeyCase {
+    std::string text;
+    int caret;
+    int selection;
+    char32_t key;
+    char32_t expected; // 0: swallowed with a beep
+};
+
+TEST(FilterNumberKey, FollowsTheNumberRules) {
+    const std::vector<KeyCase> cases = {
+        // A comma arrives as a point; a second point or comma is refused.
+        {"12", 2, 0, U',', U'.'},
+        {"12", 2, 0, U'.', U'.'},
+        {"12.", 3, 0, U'.', 0},
+        {"12.", 3, 0, U',', 0},
+        // The point test looks at the whole text, selected part included.
+        {"1.5", 0, 3, U'.', 0},
+        {"1.5", 0, 3, U'7', U'7'},
+        // A minus only at the start; nothing in front of a leading minus.
+        {"5", 0, 0, U'-', U'-'},
+        {"5", 1, 0, U'-', 0},
+        {"-5", 0, 0, U'3', 0},
+        {"-5", 0, 0, U'-', 0},
+        {"-5", 1, 0, U'3', U'3'},
+        {"-5", 0, 1, U'3', U'3'},
+        {"2-5", 0, 1, U'3', 0},
+        // Letters and other signs are refused.
+        {"", 0, 0, U'a', 0},
+        {"", 0, 0, U'+', 0},
+        {"", 0, 0, U'e', 0},
+        {"", 0, 0, U'\u00e4', 0},
+        {"", 0, 0, U'9', U'9'},
+        // Control characters pass, also in front of a minus.
+        {"-5", 0, 0, U'\b', U'\b'},
+        {"-5", 0, 0, U'\x16', U'\x16'},
+        {"12", 2, 0, U'\r', U'\r'},
+        {"12", 2, 0, U'\x1b', U'\x1b'},
+        // A caret past the text finds nothing behind it.
+        {"5", 9, 0, U'1', U'1'},
+    };
+    for (const auto& c : cases) {
+        const KeyDecision decision = FilterNumberKey(c.text, c.caret, c.selection, c.key);
+        EXPECT_EQ(decision.key, c.expected)
+            << c.text << " caret " << c.caret << " sel " << c.selection << " key "
+            << static_cast<unsigned>(c.key);
+        EXPECT_EQ(decision.beep, c.expected == 0)
+            << c.text << " key " << static_cast<unsigned>(c.key);
+    }
+}
+
+TEST(EntryRules, TextFormatsAreNotFiltered) {
+    for (const char* format : {"s", "z", "b"}) {
+        EXPECT_TRUE(IsTextFormat(format)) << format;
+    }
+    for (const char* format : {"n", "", "d", "S", "i"}) {
+        EXPECT_FALSE(IsTextFormat(format)) << format;
+    }
+}
+
+TEST(EntryRules, LookupItemIgnoresCaseAndTakesTheFirstMatch) {
+    const std::vector<std::string> list = {"Steel", "Copper", "STEEL"};
+    EXPECT_EQ(LookupItem(list, "steel"), 0);
+    EXPECT_EQ(LookupItem(list, "COPPER"), 1);
+    EXPECT_EQ(LookupItem(list, "Iron"), -1);
+    EXPECT_EQ(LookupItem(list, ""), -1);
+    EXPECT_EQ(LookupItem({}, "Steel"), -1);
+}
+
+TEST(EntryRules, CompleteNumberText) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "0"}, {".5", "0.5"}, {"5", "5"}, {"-.5", "-.5"}, {"abc", "abc"}, {".", "0."}};
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(CompleteNumberText(text), expected) << text;
+    }
+}
+
+TEST(MenuTree, MeasurableUnitsIgnoreCase) {
+    for (const char* unit : {"mm", "MM", "cm", "dm", "m", "Km"}) {
+        EXPECT_TRUE(IsMeasurableUnit(unit)) << unit;
+    }
+    for (const char* unit : {"", "deg", "nd", "mm2", " mm", "in"}) {
+        EXPECT_FALSE(IsMeasurableUnit(unit)) << unit;
+    }
+}
+
+TEST(MenuTree, TranslationKeepsSeparatorsAndHiddenItems) {
+    MessageTable messages;
+    messages.Store(22, "File");
+    messages.Store(31, "Protocol");
+    auto menus = DesignMenuTree();
+    TranslateMenus(menus, messages);
+    EXPECT_EQ(menus[static_cast<std::size_t>(MenuId::MNU_File)].caption, "File");
+    EXPECT_EQ(menus[static_cast<std::size_t>(MenuId::MNU_Nul_0)].caption, "-");
+    EXPECT_EQ(menus[static_cast<std::size_t>(MenuId::MNU_Open)].caption, "");
+    const auto& protocol = menus[static_cast<std::size_t>(MenuId::MNU_Protocol)];
+    EXPECT_EQ(protocol.caption, "Protocol");
+    EXPECT_FALSE(protocol.visible);
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(menus[i].id), i) << menus[i].name;
+    }
+    for (MenuId hidden : {MenuId::MNU_Prenos, MenuId::MNU_Nul_1, MenuId::MNU_Protocol}) {
+        EXPECT_FALSE(menus[static_cast<std::size_t>(hidden)].visible);
+    }
+}
+
+} // namespace
+} // namespace partcalc
