@@ -4,6 +4,7 @@
 #include "checks/entry_fields.h"
 #include "checks/ui.h"
 #include "session/wait_cursor.h"
+#include "support/recording_ui.h"
 
 #include <cstdint>
 #include <map>
@@ -46,29 +47,6 @@ public:
     std::vector<std::pair<std::int16_t, std::string>> typed;
     const CursorControl* cursor = nullptr;
     std::vector<std::int32_t> pointersWhileTyping;
-};
-
-class RecordingUi : public Ui {
-public:
-    void ShowMessage(const std::string& text, MessageIcon icon) override {
-        messages.emplace_back(text, icon);
-    }
-    void Beep() override { ++beeps; }
-
-    std::vector<std::pair<std::string, MessageIcon>> messages;
-    int beeps = 0;
-};
-
-class RecordingCursor : public CursorControl {
-public:
-    std::int32_t MousePointer() const override { return pointer; }
-    void SetMousePointer(std::int32_t value) override {
-        pointer = value;
-        history.push_back(value);
-    }
-
-    std::int32_t pointer = 0;
-    std::vector<std::int32_t> history;
 };
 
 // A sheet built in code with its entry fields.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/model/template_form.h"
+#include "support/recording_ui.h"
 #include "support/temp_dir.h"
 #include "util/shared_library.h"
 
@@ -126,28 +127,6 @@ public:
         }
         return lines;
     }
-};
-
-class RecordingUi : public Ui {
-public:
-    void ShowMessage(const std::string& text, MessageIcon icon) override {
-        messages.emplace_back(text, icon);
-    }
-    void Beep() override { ++beeps; }
-
-    std::vector<std::pair<std::string, MessageIcon>> messages;
-    int beeps = 0;
-};
-
-class RecordingCursor : public CursorControl {
-public:
-    std::int32_t MousePointer() const override { return pointer; }
-    void SetMousePointer(std::int32_t value) override {
-        pointer = value;
-        history.push_back(value);
-    }
-    std::int32_t pointer = 0;
-    std::vector<std::int32_t> history;
 };
 
 class RecordingServices : public FormServices {

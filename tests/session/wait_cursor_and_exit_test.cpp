@@ -1,5 +1,6 @@
 #include "session/startup_steps.h"
 #include "session/wait_cursor.h"
+#include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
 #include <cstdio>
@@ -10,37 +11,26 @@
 namespace partcalc {
 namespace {
 
-class RecordingCursor : public CursorControl {
-public:
-    std::int32_t current = 0;
-    std::vector<std::int32_t> set;
-    std::int32_t MousePointer() const override { return current; }
-    void SetMousePointer(std::int32_t pointer) override {
-        current = pointer;
-        set.push_back(pointer);
-    }
-};
-
 TEST(CWaitCursor, RestoresThePointerOfItsCreationHoweverTheCallerLeaves) {
-    RecordingCursor screen;
-    screen.current = 3;
+    testing::RecordingCursor screen;
+    screen.pointer = 3;
     {
         CWaitCursor wait(screen);
         wait.SetCursor(kHourglass);
-        EXPECT_EQ(screen.current, kHourglass);
+        EXPECT_EQ(screen.pointer, kHourglass);
     }
-    EXPECT_EQ(screen.current, 3);
+    EXPECT_EQ(screen.pointer, 3);
 
-    screen.current = 5;
+    screen.pointer = 5;
     try {
         CWaitCursor wait(screen);
         wait.SetCursor(kHourglass);
-        screen.current = 7; // someone else changed it meanwhile
+        screen.pointer = 7; // someone else changed it meanwhile
         throw std::runtime_error("the caller leaves by an error");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(screen.current, 5);
-    EXPECT_EQ(screen.set, (std::vector<std::int32_t>{kHourglass, 3, kHourglass, 5}));
+    EXPECT_EQ(screen.pointer, 5);
+    EXPECT_EQ(screen.history, (std::vector<std::int32_t>{kHourglass, 3, kHourglass, 5}));
 }
 
 TEST(EndProcessAtOnceDeathTest, ClosesFilesBeforeItEnds) {
