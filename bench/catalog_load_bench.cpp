@@ -2,6 +2,21 @@
 // them with 50-item lists, and a 60-line proof file) through the real data
 // library, next to the start-up of a bare Qt window measured in the same run.
 // The sizes 64 and 128 show whether loading grows faster than the catalogue.
+//
+// Two cases:
+// - Cold: what a start-up does. Every iteration loads a fresh copy of the
+//   catalogue under a new path, so the data library parses and compiles every
+//   data file and every ini file is read once; the memory the previous
+//   iteration freed is handed back to the system first. The operating system's
+//   file cache is warm (the copies were just written).
+// - Warm: the catalogue loaded again with the library's file caches filled,
+//   which isolates the work of the loader and the library's calls.
+// Freeing the loaded catalogue is not timed: a start-up never does it.
+//
+// Instruction counts for comparing changes (deterministic, unlike the times):
+//   valgrind --tool=callgrind --toggle-collect='*TimedLoad*'
+//     catalog_load_bench --benchmark_filter='Warm/64$' --benchmark_min_time=0.01
+// and divide by the number of calls of TimedLoad.
 #include "catalog/catalog_loading.h"
 
 #include <benchmark/benchmark.h>
@@ -9,9 +24,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
+#include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -22,6 +42,7 @@ using namespace partcalc;
 
 constexpr int kParameters = 40;
 constexpr int kListItems = 50;
+constexpr int kColdIterations = 5;
 
 std::string DataFile(int sheet) {
     std::string text = "[part]\ncaption = Generated part " + std::to_string(sheet) +
@@ -56,13 +77,11 @@ std::string ProofFile() {
     return text;
 }
 
+// A temporary installation: profile, sheet list, data and proof files.
 struct Catalogue {
     fs::path root;
-    std::string previousHome;
 
-    explicit Catalogue(int sheets) {
-        std::string pattern = (fs::temp_directory_path() / "partcalc-catalogue-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
+    explicit Catalogue(int sheets) : root(NewDirectory()) {
         fs::create_directories(root / "data" / "CBF");
         fs::create_directories(root / "data" / "PROOF");
         std::ofstream(root / "Tessaron.INI")
@@ -77,36 +96,134 @@ struct Catalogue {
             std::ofstream(root / "data" / "PROOF" / (name + ".pro")) << proofs;
         }
     }
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
     ~Catalogue() { fs::remove_all(root); }
+
+private:
+    static fs::path NewDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "partcalc-catalogue-XXXXXX").string();
+        return ::mkdtemp(pattern.data());
+    }
 };
 
-void BM_LoadCatalogue(benchmark::State& state) {
-    const Catalogue catalogue(static_cast<int>(state.range(0)));
-    ::setenv("TESSARON_HOME", catalogue.root.c_str(), 1);
-    MessageTable messages;
-    messages.Store(12, "Copy");
-    messages.Store(13, "Mean");
-    NoCursor cursor;
+// The ini layer does not trust a file changed in the last 50 ms; an installed
+// catalogue is older than that.
+void LetFilesAge() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+// The data library, opened once as at start-up.
+struct DataSession {
     std::int16_t status = 0;
     std::int16_t handle = 0;
-    DataLibrary data(SharedLibrary(fs::path(PARTCALC_DATA_LIBRARY)), status);
-    data.Lib_Cbf_InitData(handle);
-    for (auto _ : state) {
-        KDDBSheets sheets;
+    DataLibrary data{SharedLibrary(fs::path(PARTCALC_DATA_LIBRARY)), status};
+    MessageTable messages;
+    NoCursor cursor;
+
+    DataSession() {
+        data.Lib_Cbf_InitData(handle);
+        messages.Store(12, "Copy");
+        messages.Store(13, "Mean");
+    }
+    DataSession(const DataSession&) = delete;
+    DataSession& operator=(const DataSession&) = delete;
+    ~DataSession() { data.Lib_Cbf_CloseData(handle); }
+
+    bool Load(const Catalogue& catalogue, KDDBSheets& sheets, std::size_t expected) {
+        ::setenv("TESSARON_HOME", catalogue.root.c_str(), 1);
         CatalogFiles files;
         CatalogContext context{
             data, handle, "ISO", "en", messages, cursor, catalogue.root / "partcalc.ini"};
-        if (!LoadSheets(sheets, files, context) ||
-            sheets.Sheets.Count() != static_cast<std::size_t>(state.range(0))) {
+        return LoadSheets(sheets, files, context) && sheets.Sheets.Count() == expected;
+    }
+};
+
+// What a load costs besides instructions: memory the heap took on, and page
+// faults (fresh memory is the largest part of a cold load's time).
+struct MemoryUse {
+    std::size_t heapBytes = 0;
+    long faults = 0;
+
+    static MemoryUse Now() {
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return {::mallinfo2().uordblks, usage.ru_minflt};
+    }
+};
+
+// The timed load, kept out of line so that callgrind can collect exactly it.
+[[gnu::noinline]] bool TimedLoad(DataSession& session, const Catalogue& catalogue,
+                                 KDDBSheets& sheets, std::size_t expected) {
+    return session.Load(catalogue, sheets, expected);
+}
+
+void BM_LoadCatalogueWarm(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const Catalogue catalogue(static_cast<int>(count));
+    LetFilesAge();
+    DataSession session;
+    std::optional<KDDBSheets> sheets(std::in_place);
+    if (!session.Load(catalogue, *sheets, count)) {
+        state.SkipWithError("the catalogue did not load");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheets.emplace();
+        state.ResumeTiming();
+        if (!TimedLoad(session, catalogue, *sheets, count)) {
             state.SkipWithError("the catalogue did not load");
             break;
         }
-        benchmark::DoNotOptimize(sheets);
+        benchmark::DoNotOptimize(*sheets);
     }
-    data.Lib_Cbf_CloseData(handle);
-    state.counters["sheets"] = static_cast<double>(state.range(0));
+    state.counters["sheets"] = static_cast<double>(count);
 }
-BENCHMARK(BM_LoadCatalogue)->Arg(64)->Arg(128)->Arg(254)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCatalogueWarm)->Arg(64)->Arg(128)->Arg(254)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCatalogueCold(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    // Every iteration gets a catalogue under a path the library has not seen.
+    std::vector<std::unique_ptr<Catalogue>> copies;
+    for (int i = 0; i < kColdIterations; ++i) {
+        copies.push_back(std::make_unique<Catalogue>(static_cast<int>(count)));
+    }
+    LetFilesAge();
+    DataSession session;
+    std::optional<KDDBSheets> sheets;
+    std::size_t next = 0;
+    double heapBytes = 0;
+    double faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheets.emplace();
+        // A start-up takes its memory fresh from the system.
+        ::malloc_trim(0);
+        const auto before = MemoryUse::Now();
+        state.ResumeTiming();
+        if (!TimedLoad(session, *copies[next++], *sheets, count)) {
+            state.SkipWithError("the catalogue did not load");
+            break;
+        }
+        state.PauseTiming();
+        const auto after = MemoryUse::Now();
+        heapBytes += static_cast<double>(after.heapBytes) - static_cast<double>(before.heapBytes);
+        faults += static_cast<double>(after.faults - before.faults);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(*sheets);
+    }
+    state.counters["sheets"] = static_cast<double>(count);
+    state.counters["heap_MB"] =
+        benchmark::Counter(heapBytes / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LoadCatalogueCold)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(254)
+    ->Iterations(kColdIterations)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BareQtWindowStartup(benchmark::State& state) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
