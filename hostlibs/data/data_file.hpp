@@ -2,6 +2,7 @@
 // variables in file order and the value tables.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,31 @@ private:
     std::vector<std::pair<std::string, std::string>> texts_;
 };
 
+// The items of a list, kept end to end in one text: a catalogue holds
+// thousands of short items, and one string per item would take several times
+// the memory of the items themselves.
+class TextList {
+public:
+    void reserve(std::size_t items, std::size_t characters) {
+        ends_.reserve(items);
+        text_.reserve(characters);
+    }
+    void push_back(std::string_view item) {
+        text_.append(item);
+        ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    }
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_).substr(begin, ends_[i] - begin);
+    }
+
+private:
+    std::string text_;
+    std::vector<std::uint32_t> ends_; // the end of each item in text_
+};
+
 enum class VarKind { Key, Calc };
 
 struct Lookup {
@@ -39,7 +65,7 @@ struct Variable {
     std::string unit = "ND";
     char format = 'n'; // n, b, s or z
     char type = 'N';   // N or L
-    std::vector<std::string> list;
+    TextList list;
     std::string defaultValue;
     // Computed variables: exactly one of formula and lookup.
     std::string formula;

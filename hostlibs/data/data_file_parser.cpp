@@ -111,11 +111,10 @@ private:
                 fail("more than " + std::to_string(maxVariables) + " variables");
             }
             section_ = equalsIgnoringCase(kind, "key") ? Section::Key : Section::Calc;
-            Variable v;
+            auto& v = file_.variables.emplace_back();
             v.kind = section_ == Section::Key ? VarKind::Key : VarKind::Calc;
             v.name = std::string(name);
             v.line = line_;
-            file_.variables.push_back(std::move(v));
             return;
         }
         if (equalsIgnoringCase(kind, "table")) {
@@ -190,15 +189,16 @@ private:
     }
 
     // Marks a setting as given in this section; settings given twice are a mistake.
+    // The names are views into the file's text, which outlives the reader.
     void once(std::string_view name, std::string_view tag) {
-        const std::string key = toLower(name) + "[" + toLower(tag) + "]";
-        const auto it =
-            std::find_if(seen_.begin(), seen_.end(), [&](const auto& s) { return s.first == key; });
+        const auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) {
+            return equalsIgnoringCase(s.name, name) && equalsIgnoringCase(s.tag, tag);
+        });
         if (it != seen_.end()) {
             fail(inQuotes(name) + (tag.empty() ? "" : "[" + std::string(tag) + "]") +
-                 " is already set on line " + std::to_string(it->second));
+                 " is already set on line " + std::to_string(it->line));
         }
-        seen_.emplace_back(key, line_);
+        seen_.push_back({name, tag, line_});
     }
 
     void setting(std::string_view text) {
@@ -318,11 +318,20 @@ private:
             }
             v.type = equalsIgnoringCase(value, "l") ? 'L' : 'N';
         } else if (key && n == "list") {
-            for (auto& item : splitTrimmed(value, ';')) {
+            v.list.reserve(static_cast<std::size_t>(std::count(value.begin(), value.end(), ';')) +
+                               1,
+                           value.size());
+            for (std::string_view rest = value;;) {
+                const auto at = rest.find(';');
+                const auto item = trim(rest.substr(0, at));
                 if (!item.empty()) {
                     limit("a list item", item, maxItem);
-                    v.list.push_back(std::move(item));
+                    v.list.push_back(item);
                 }
+                if (at == std::string_view::npos) {
+                    break;
+                }
+                rest.remove_prefix(at + 1);
             }
         } else if (key && n == "default") {
             limit(name, value, maxItem);
@@ -413,7 +422,12 @@ private:
     int sectionLine_ = 0;
     Section section_ = Section::None;
     bool partSeen_ = false;
-    std::vector<std::pair<std::string, int>> seen_;
+    struct Seen {
+        std::string_view name;
+        std::string_view tag;
+        int line;
+    };
+    std::vector<Seen> seen_;
 };
 
 } // namespace
@@ -427,6 +441,14 @@ std::variant<DataFile, FileError> parseDataFile(std::string_view content, std::s
     if (content.substr(0, 3) == "\xEF\xBB\xBF") {
         content.remove_prefix(3);
     }
+    // Room for a variable per section line, so that the variables are not
+    // moved again and again while the file is read.
+    std::size_t sections = content.starts_with('[') ? 1 : 0;
+    for (auto at = content.find("\n["); at != std::string_view::npos;
+         at = content.find("\n[", at + 2)) {
+        ++sections;
+    }
+    file.variables.reserve(std::min(sections, maxVariables));
     try {
         Reader reader(file);
         int no = 1;

@@ -4,10 +4,11 @@
 #include "text_rules.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vokcbf {
 
@@ -45,37 +46,74 @@ Handle* Library::find(int16_t id) {
     return it == handles_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The file's content, at most `most` bytes of it; nothing when it is no
+// readable regular file.
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t most) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> content;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        content.emplace(std::min(static_cast<std::size_t>(info.st_size), most), '\0');
+        std::size_t got = 0;
+        while (got < content->size()) {
+            const ssize_t n = ::read(fd, content->data() + got, content->size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                content.reset();
+                break;
+            }
+            if (n == 0) {
+                content->resize(got); // the file shrank meanwhile
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return content;
+}
+
+} // namespace
+
 std::variant<std::shared_ptr<CompiledFile>, std::string> Library::load(const std::string& path) {
-    const auto resolved = findFileIgnoringCase(path);
-    if (!resolved) {
-        return path + ": no such data file";
+    // The exact name first: one open instead of a search of the folder.
+    std::string resolved = path;
+    auto content = readRegularFile(path, maxFileBytes + 1);
+    if (!content) {
+        const auto found = findFileIgnoringCase(path);
+        if (!found) {
+            return path + ": no such data file";
+        }
+        resolved = *found;
+        // One byte more than a data file may have is enough to refuse it.
+        content = readRegularFile(resolved, maxFileBytes + 1);
+        if (!content) {
+            return resolved + ": the file cannot be read";
+        }
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(*resolved, ec);
-    std::ifstream in(*resolved, std::ios::binary);
-    if (ec || !in) {
-        return *resolved + ": the file cannot be read";
-    }
-    // One byte more than a data file may have is enough to refuse it.
-    std::string content(std::min<std::uintmax_t>(size, maxFileBytes + 1), '\0');
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<std::size_t>(in.gcount()));
-    auto& cached = cache_[*resolved];
-    if (cached.content != content || (!cached.file && cached.error.empty())) {
-        cached.content = std::move(content);
+    auto& cached = cache_[resolved];
+    if (cached.content != *content || (!cached.file && cached.error.empty())) {
+        cached.content = std::move(*content);
         cached.file.reset();
         cached.error.clear();
-        auto parsed = parseDataFile(cached.content, *resolved);
+        auto parsed = parseDataFile(cached.content, resolved);
         if (auto* error = std::get_if<FileError>(&parsed)) {
             cached.error =
-                (error->line > 0 ? *resolved + ":" + std::to_string(error->line) : *resolved) +
-                ": " + error->text;
+                (error->line > 0 ? resolved + ":" + std::to_string(error->line) : resolved) + ": " +
+                error->text;
         } else {
             auto compiled = CompiledFile::compile(std::move(std::get<DataFile>(parsed)));
             if (auto* cerror = std::get_if<FileError>(&compiled)) {
-                cached.error = (cerror->line > 0 ? *resolved + ":" + std::to_string(cerror->line)
-                                                 : *resolved) +
-                               ": " + cerror->text;
+                cached.error =
+                    (cerror->line > 0 ? resolved + ":" + std::to_string(cerror->line) : resolved) +
+                    ": " + cerror->text;
             } else {
                 cached.file = std::move(std::get<std::shared_ptr<CompiledFile>>(compiled));
             }
