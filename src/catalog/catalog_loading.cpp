@@ -72,10 +72,19 @@ bool ReadSheetList(const fs::path& file, std::vector<std::string>& list) {
     if (!fs::is_regular_file(ResolveCaseInsensitive(file), error)) {
         return false;
     }
+    // Read once for all entries, as ReadIniString finds it: the name as
+    // written, else the name matched ignoring letter case.
+    const fs::path literal = IniLiteralPath(file.string());
+    auto document = LoadIniDocument(literal);
+    if (!document) {
+        if (const fs::path resolved = ResolveCaseInsensitive(literal); resolved != literal) {
+            document = LoadIniDocument(resolved);
+        }
+    }
     // The entry counter is eight bits wide: storing entry 255 overflows it.
     constexpr int kEntries = 255;
     for (int n = 1; n <= kEntries; ++n) {
-        std::string entry = ReadIniString(file.string(), "SHEETS", std::to_string(n), "");
+        std::string entry = ReadIniValue(document.get(), "SHEETS", std::to_string(n), "");
         if (entry.empty()) {
             return true;
         }

@@ -4,6 +4,7 @@
 #include "util/trace.h"
 
 #include <dlfcn.h>
+#include <utility>
 
 namespace partcalc {
 
@@ -43,9 +44,14 @@ void* SharedLibrary::RawSymbol(const char* name) const {
     if (!handle_) {
         return nullptr;
     }
-    for (const Entry& entry : symbols_) {
-        if (entry.literal == name) {
-            return entry.address;
+    for (std::size_t i = 0; i < symbols_.size(); ++i) {
+        if (symbols_[i].literal == name) {
+            // A wrapper is often called many times in a row (the items of a
+            // list): the entry asked for last is found first.
+            if (i > 0) {
+                std::swap(symbols_[i], symbols_[0]);
+            }
+            return symbols_[0].address;
         }
     }
     for (const Entry& entry : symbols_) {

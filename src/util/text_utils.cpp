@@ -1,6 +1,8 @@
 #include "util/text_utils.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace partcalc {
 
@@ -22,15 +24,36 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+namespace {
+// Where the text ends when trailing blanks are dropped. Library buffers are
+// mostly blanks after a short text, so they are skipped a word at a time.
+std::size_t EndWithoutBlanks(std::string_view text) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    std::size_t end = text.size();
+    for (std::uint64_t word = 0; end >= sizeof word; end -= sizeof word) {
+        std::memcpy(&word, text.data() + end - sizeof word, sizeof word);
+        if (word != kBlanks) {
+            break;
+        }
+    }
+    while (end > 0 && text[end - 1] == ' ') {
+        --end;
+    }
+    return end;
+}
+} // namespace
+
 void TrimApiString(std::string& text) {
     // In place: the wrappers reuse their buffers, so no allocation here.
-    const auto last = text.find_last_not_of(' ');
-    if (last == std::string::npos) {
+    const std::size_t end = EndWithoutBlanks(text);
+    if (end == 0) {
         text.clear();
         return;
     }
-    text.erase(last + 1);
-    text.erase(0, text.find_first_not_of(' '));
+    text.resize(end);
+    if (const auto first = text.find_first_not_of(' '); first > 0) {
+        text.erase(0, first);
+    }
     if (!text.empty() && text.back() == '\0') {
         if (text.size() < 2) {
             text.clear();
