@@ -1,0 +1,67 @@
+#include "forms/qt/pending_services.h"
+
+#include "util/trace.h"
+
+namespace partcalc {
+
+namespace {
+
+void NotYet(const std::string& service) {
+    TraceStep("Service not available yet: " + service);
+}
+
+} // namespace
+
+void PendingServices::OpenCalculationFile() {
+    NotYet("OpenCalculationFile");
+}
+
+void PendingServices::SaveCalculationFile(const std::string& identifier) {
+    NotYet("SaveCalculationFile " + identifier);
+}
+
+void PendingServices::CopyCalculation(const std::string& identifier, const std::string& caption) {
+    NotYet("CopyCalculation " + identifier + " " + caption);
+}
+
+void PendingServices::PasteCalculation(const std::string& identifier, const std::string& caption) {
+    NotYet("PasteCalculation " + identifier + " " + caption);
+}
+
+void PendingServices::MeasureIntoControl(std::int16_t element) {
+    NotYet("MeasureIntoControl " + std::to_string(element));
+}
+
+void PendingServices::ShowHostDialog(const std::string& protocol) {
+    NotYet("ShowHostDialog " + protocol);
+}
+
+void PendingServices::FollowPicture(const std::string& picture, const std::string& caption) {
+    NotYet("FollowPicture " + picture + " " + caption);
+}
+
+void PendingServices::ClosePictureWindow() {
+    NotYet("ClosePictureWindow");
+}
+
+void PendingServices::ShowPictureWindow(const std::string& picture, const std::string& caption) {
+    NotYet("ShowPictureWindow " + picture + " " + caption);
+}
+
+void PendingServices::ApplyFontSettings() {
+    NotYet("ApplyFontSettings");
+}
+
+void PendingServices::RestorePlacement() {
+    NotYet("RestorePlacement");
+}
+
+void PendingServices::SavePlacement() {
+    NotYet("SavePlacement");
+}
+
+void PendingServices::ReleaseWindowManager() {
+    NotYet("ReleaseWindowManager");
+}
+
+} // namespace partcalc

@@ -1,0 +1,109 @@
+#include "forms/qt/picture_view.h"
+
+#include "util/file_paths.h"
+#include "util/text_utils.h"
+#include "util/trace.h"
+
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <filesystem>
+
+namespace partcalc {
+
+namespace {
+
+// Keeps the drawing off the view's border.
+constexpr int kMargin = 6;
+
+bool IsSvg(const std::filesystem::path& file) {
+    const std::string extension = LowerCase(file.extension().string());
+    return extension == ".svg" || extension == ".svgz";
+}
+
+} // namespace
+
+PictureView::PictureView(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setCursor(Qt::PointingHandCursor);
+}
+
+PictureView::~PictureView() = default;
+
+void PictureView::SetPicture(const std::string& file) {
+    picture_ = file;
+    svg_.reset();
+    image_ = QImage();
+    if (!file.empty()) {
+        const std::filesystem::path path = ResolveCaseInsensitive(file);
+        const QString name = QString::fromStdString(path.string());
+        if (IsSvg(path)) {
+            auto renderer = std::make_unique<QSvgRenderer>(name);
+            if (renderer->isValid()) {
+                svg_ = std::move(renderer);
+            }
+        } else {
+            QImageReader reader(name);
+            reader.setAutoTransform(true);
+            image_ = reader.read();
+        }
+        if (!HasPicture()) {
+            TraceStep("Slide1: cannot show the picture " + path.string());
+        }
+    }
+    update();
+}
+
+bool PictureView::HasPicture() const {
+    return svg_ != nullptr || !image_.isNull();
+}
+
+QRectF PictureView::PictureRect() const {
+    QSizeF size;
+    if (svg_) {
+        size = svg_->viewBoxF().size();
+        if (size.isEmpty()) {
+            size = svg_->defaultSize();
+        }
+    } else if (!image_.isNull()) {
+        size = image_.size();
+    }
+    const QRectF area = QRectF(contentsRect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (size.isEmpty() || area.isEmpty()) {
+        return {};
+    }
+    size.scale(area.size(), Qt::KeepAspectRatio);
+    QRectF target(QPointF(), size);
+    target.moveCenter(area.center());
+    return target;
+}
+
+void PictureView::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    const QRectF target = PictureRect();
+    if (target.isEmpty()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (svg_) {
+        svg_->render(&painter, target);
+    } else {
+        painter.drawImage(target, image_);
+    }
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit Clicked();
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+} // namespace partcalc

@@ -1,0 +1,815 @@
+#include "forms/qt/template_form_window.h"
+
+#include "forms/qt/picture_view.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace partcalc {
+
+namespace {
+
+// The page area below the tabs, drawn as a tab widget's pane.
+class TabPane final : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOptionTabWidgetFrame option;
+        option.initFrom(this);
+        option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        option.shape = QTabBar::RoundedNorth;
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
+    }
+};
+
+// The pane's border inside the page area, in pixels.
+constexpr int kPaneBorder = 2;
+
+QString ToQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString ElementName(const char* array, int k) {
+    return QString("%1(%2)").arg(array).arg(k);
+}
+
+// Raises an element's widget to the place its index asks for.
+template <typename Widget>
+Widget* ElementOf(const std::vector<std::unique_ptr<Widget>>& elements, int k) {
+    if (k < 1 || static_cast<std::size_t>(k) > elements.size()) {
+        return nullptr;
+    }
+    return elements[static_cast<std::size_t>(k) - 1].get();
+}
+
+// A change of focus that is not a move between the form's controls: another
+// window came forward or went, or a list or menu opened.
+bool IsPassingFocus(const QFocusEvent* event) {
+    return event->reason() == Qt::ActiveWindowFocusReason ||
+           event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
+}
+
+// Sets a flag for the length of a scope and puts the old value back.
+class Applying {
+public:
+    explicit Applying(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    Applying(const Applying&) = delete;
+    Applying& operator=(const Applying&) = delete;
+    ~Applying() { flag_ = old_; }
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+} // namespace
+
+TemplateFormWindow::TemplateFormWindow(TwipPixels scale) : scale_(scale) {
+    setObjectName("TemplateForm");
+    // A fixed single border without a maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    client_ = new QWidget(this);
+    client_->setObjectName("Client");
+    setCentralWidget(client_);
+
+    tabPane_ = new TabPane(client_);
+    tabPane_->setObjectName("TabStrip1Pane");
+    tabBar_ = new QTabBar(client_);
+    tabBar_->setObjectName("TabStrip1");
+    tabBar_->setDrawBase(false);
+    tabBar_->setExpanding(false);
+    tabBar_->setUsesScrollButtons(true);
+    // Clicking a tab takes the focus first, so the field being left is
+    // checked before the rows change.
+    tabBar_->setFocusPolicy(Qt::StrongFocus);
+    tabBar_->installEventFilter(this);
+    connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
+        if (!applying_ && form_ != nullptr && index >= 0) {
+            form_->TabClick(static_cast<std::size_t>(index) + 1);
+        }
+    });
+
+    frame_ = new QGroupBox(client_);
+    frame_->setObjectName("Frame1");
+
+    slide_ = new PictureView(client_);
+    slide_->setObjectName("Slide1");
+    slide_->setFocusPolicy(Qt::NoFocus);
+    connect(slide_, &PictureView::Clicked, this, &TemplateFormWindow::PictureRequested);
+
+    command2_ = new QPushButton(client_);
+    command2_->setObjectName("Command2");
+    command2_->installEventFilter(this);
+    connect(command2_, &QPushButton::clicked, this, [this] {
+        if (form_ != nullptr) {
+            form_->Check();
+        }
+    });
+    command1_ = new QPushButton(client_);
+    command1_->setObjectName("Command1");
+    // Enter confirms wherever it is typed (see keyPressEvent).
+    command1_->setDefault(true);
+    command1_->installEventFilter(this);
+    connect(command1_, &QPushButton::clicked, this, [this] {
+        if (form_ != nullptr) {
+            form_->Confirm();
+        }
+    });
+}
+
+TemplateFormWindow::~TemplateFormWindow() {
+    // The elements go before their frame; none of them reports to the model.
+    form_ = nullptr;
+    for (auto& combo : combos_) {
+        combo->removeEventFilter(this);
+    }
+    for (auto& button : extenders_) {
+        button->removeEventFilter(this);
+    }
+}
+
+// --- Controls ----------------------------------------------------------------------
+
+QLabel* TemplateFormWindow::Label1(int k) const {
+    return ElementOf(labels_, k);
+}
+
+QComboBox* TemplateFormWindow::Combo_L(int k) const {
+    return ElementOf(combos_, k);
+}
+
+QLabel* TemplateFormWindow::LblUnit(int k) const {
+    return ElementOf(units_, k);
+}
+
+QPushButton* TemplateFormWindow::CommandExtender(int k) const {
+    return ElementOf(extenders_, k);
+}
+
+QAction* TemplateFormWindow::MenuAction(MenuId id) const {
+    const auto found = menuActions_.find(id);
+    return found != menuActions_.end() ? found->second : nullptr;
+}
+
+QWidget* TemplateFormWindow::Widget(ControlId id) const {
+    switch (id.kind) {
+    case ControlKind::TemplateForm:
+        return const_cast<TemplateFormWindow*>(this);
+    case ControlKind::TabStrip1:
+        return tabBar_;
+    case ControlKind::Frame1:
+        return frame_;
+    case ControlKind::Slide1:
+        return slide_;
+    case ControlKind::Command1:
+        return command1_;
+    case ControlKind::Command2:
+        return command2_;
+    case ControlKind::Label1:
+        return Label1(id.element);
+    case ControlKind::Combo_L:
+        return Combo_L(id.element);
+    case ControlKind::LblUnit:
+        return LblUnit(id.element);
+    case ControlKind::CommandExtender:
+        return CommandExtender(id.element);
+    }
+    return nullptr;
+}
+
+std::optional<ControlId> TemplateFormWindow::IdOf(const QObject* object) const {
+    if (object == tabBar_) {
+        return ControlId{ControlKind::TabStrip1};
+    }
+    if (object == command1_) {
+        return ControlId{ControlKind::Command1};
+    }
+    if (object == command2_) {
+        return ControlId{ControlKind::Command2};
+    }
+    for (std::size_t i = 0; i < combos_.size(); ++i) {
+        if (combos_[i].get() == object) {
+            return ControlId{ControlKind::Combo_L, static_cast<std::int16_t>(i + 1)};
+        }
+    }
+    for (std::size_t i = 0; i < extenders_.size(); ++i) {
+        if (extenders_[i].get() == object) {
+            return ControlId{ControlKind::CommandExtender, static_cast<std::int16_t>(i + 1)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<QComboBox> TemplateFormWindow::MakeCombo(std::int16_t k) {
+    auto combo = std::make_unique<QComboBox>(frame_);
+    combo->setObjectName(ElementName("Combo_L", k));
+    combo->setEditable(true);
+    // The entry is what the user typed: no completion, no items added.
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(12);
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
+    QComboBox* raw = combo.get();
+    connect(raw, &QComboBox::editTextChanged, this, [this, raw](const QString& text) {
+        const auto id = IdOf(raw);
+        if (!applying_ && form_ != nullptr && id) {
+            form_->EntryTextChanged(id->element, text.toStdString());
+        }
+    });
+    connect(raw, &QComboBox::activated, this, [this, raw](int index) {
+        const auto id = IdOf(raw);
+        if (!applying_ && form_ != nullptr && id && index >= 0) {
+            form_->EntryListClick(id->element, raw->itemText(index).toStdString());
+        }
+    });
+    return combo;
+}
+
+void TemplateFormWindow::CreateRowControl(ControlId id) {
+    const auto k = id.element;
+    switch (id.kind) {
+    case ControlKind::Label1:
+    case ControlKind::LblUnit: {
+        auto& array = id.kind == ControlKind::Label1 ? labels_ : units_;
+        auto label = std::make_unique<QLabel>(frame_);
+        label->setObjectName(ElementName(id.kind == ControlKind::Label1 ? "Label1" : "LblUnit", k));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setHidden(true);
+        if (!array.empty()) {
+            label->setGeometry(array.front()->geometry());
+        }
+        array.push_back(std::move(label));
+        break;
+    }
+    case ControlKind::Combo_L: {
+        auto combo = MakeCombo(k);
+        combo->setHidden(true);
+        if (!combos_.empty()) {
+            combo->setGeometry(combos_.front()->geometry());
+        }
+        combos_.push_back(std::move(combo));
+        tabIndexes_.push_back(k);
+        UpdateTabOrder();
+        break;
+    }
+    case ControlKind::CommandExtender:
+        CreateExtender(k);
+        break;
+    default:
+        break;
+    }
+}
+
+void TemplateFormWindow::CreateExtender(std::int16_t k) {
+    auto button = std::make_unique<QPushButton>(frame_);
+    button->setObjectName(ElementName("CommandExtender", k));
+    button->setHidden(true);
+    button->setAutoDefault(false);
+    button->installEventFilter(this);
+    if (!extenders_.empty()) {
+        button->setGeometry(extenders_.front()->geometry());
+    }
+    QPushButton* raw = button.get();
+    connect(raw, &QPushButton::clicked, this, [this, raw] {
+        const auto id = IdOf(raw);
+        if (form_ != nullptr && id) {
+            form_->ExtenderClick(id->element);
+        }
+    });
+    extenders_.push_back(std::move(button));
+    UpdateTabOrder();
+}
+
+void TemplateFormWindow::Place(ControlId id, const TwipRect& place) {
+    switch (id.kind) {
+    case ControlKind::TemplateForm:
+        formPlace_ = place;
+        move(scale_.XToPixels(place.Left), scale_.YToPixels(place.Top));
+        FitWindow();
+        return;
+    case ControlKind::TabStrip1:
+        stripPlace_ = place;
+        LayOutTabStrip();
+        FitWindow();
+        return;
+    case ControlKind::Command1:
+        command1Place_ = place;
+        command1_->setGeometry(scale_.ToPixels(place));
+        FitWindow();
+        return;
+    case ControlKind::Command2:
+        command2Place_ = place;
+        command2_->setGeometry(scale_.ToPixels(place));
+        FitWindow();
+        return;
+    case ControlKind::Label1:
+    case ControlKind::LblUnit:
+        if (QWidget* widget = Widget(id)) {
+            // A label's text stands on the middle of its row's entry field,
+            // which is higher than the label.
+            TwipRect line = place;
+            line.Height = std::max(place.Height, design::kCombo_L.Height);
+            widget->setGeometry(scale_.ToPixels(line));
+        }
+        return;
+    default:
+        if (QWidget* widget = Widget(id)) {
+            widget->setGeometry(scale_.ToPixels(place));
+        }
+    }
+}
+
+void TemplateFormWindow::LayOutTabStrip() {
+    const QRect strip = scale_.ToPixels(stripPlace_);
+    const int tabHeight = std::min(strip.height(), tabBar_->sizeHint().height());
+    tabBar_->setGeometry(strip.left(), strip.top(), strip.width(), tabHeight);
+    tabPane_->setGeometry(strip.left(), strip.top() + tabHeight - 1, strip.width(),
+                          strip.height() - tabHeight + 1);
+    tabPane_->lower();
+}
+
+// The window holds its controls with the tab strip's margin on every side.
+void TemplateFormWindow::FitWindow() {
+    const int margin = stripPlace_.Left;
+    int right = 0;
+    int bottom = 0;
+    for (const TwipRect* place : {&stripPlace_, &command1Place_, &command2Place_}) {
+        right = std::max(right, place->Left + place->Width);
+        bottom = std::max(bottom, place->Top + place->Height);
+    }
+    client_->setFixedSize(scale_.XToPixels(right + margin), scale_.YToPixels(bottom + margin));
+}
+
+void TemplateFormWindow::UpdateTabOrder() {
+    std::vector<QWidget*> chain{tabBar_};
+    std::vector<std::size_t> order(combos_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return tabIndexes_[a] < tabIndexes_[b];
+    });
+    for (std::size_t i : order) {
+        chain.push_back(combos_[i].get());
+    }
+    for (const auto& button : extenders_) {
+        chain.push_back(button.get());
+    }
+    chain.push_back(command2_);
+    chain.push_back(command1_);
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+}
+
+// --- Attaching the model ------------------------------------------------------------
+
+void TemplateFormWindow::Attach(TemplateForm& form) {
+    form_ = &form;
+    const Applying applying(applying_);
+    command1Place_ = form.ConfirmButton().place;
+    command2Place_ = form.CheckButton().place;
+    stripPlace_ = form.TabStrip().place;
+    Place({ControlKind::TemplateForm}, form.Window().place);
+    Place({ControlKind::TabStrip1}, stripPlace_);
+    Place({ControlKind::Command1}, command1Place_);
+    Place({ControlKind::Command2}, command2Place_);
+    Place({ControlKind::Frame1}, form.Frame().place);
+    Place({ControlKind::Slide1}, form.Slide().place);
+    frame_->setTitle(ToQString(form.Frame().caption));
+    command1_->setText(ToQString(form.ConfirmButton().caption));
+    command2_->setText(ToQString(form.CheckButton().caption));
+    setWindowTitle(ToQString(form.Window().caption));
+
+    for (std::size_t i = 1; i <= form.Rows().size(); ++i) {
+        const auto k = static_cast<std::int16_t>(i);
+        const ParameterRow& row = form.Rows()[i - 1];
+        for (ControlKind kind : {ControlKind::Label1, ControlKind::Combo_L, ControlKind::LblUnit}) {
+            CreateRowControl({kind, k});
+        }
+        Place({ControlKind::Label1, k}, row.Label1.place);
+        Place({ControlKind::Combo_L, k}, row.Combo_L.place);
+        Place({ControlKind::LblUnit, k}, row.LblUnit.place);
+        Label1(k)->setVisible(row.Label1.visible);
+        Combo_L(k)->setVisible(row.Combo_L.visible);
+        LblUnit(k)->setVisible(row.LblUnit.visible);
+    }
+    for (std::size_t i = 1; i <= form.Extenders().size(); ++i) {
+        const auto k = static_cast<std::int16_t>(i);
+        CreateExtender(k);
+        Place({ControlKind::CommandExtender, k}, form.Extenders()[i - 1].place);
+        CommandExtender(k)->setVisible(form.Extenders()[i - 1].visible);
+    }
+    BuildMenus();
+}
+
+void TemplateFormWindow::BuildMenus() {
+    menuBar()->clear();
+    menuActions_.clear();
+    menus_.clear();
+    for (const MenuItem& item : form_->Menus()) {
+        const MenuId id = item.id;
+        const bool hasChildren =
+            std::any_of(form_->Menus().begin(), form_->Menus().end(),
+                        [id](const MenuItem& other) { return other.parent == id; });
+        QAction* action = nullptr;
+        if (!item.parent && hasChildren) {
+            QMenu* menu = menuBar()->addMenu(ToQString(item.caption));
+            menu->setObjectName(ToQString(item.name));
+            menus_[id] = menu;
+            action = menu->menuAction();
+            // Opening a menu is its click: the tools menu sets up its items.
+            connect(menu, &QMenu::aboutToShow, this, [this, id] {
+                if (form_ != nullptr) {
+                    form_->MenuClick(id);
+                }
+            });
+        } else {
+            QMenu* parent = item.parent ? menus_[*item.parent] : nullptr;
+            action = parent != nullptr ? parent->addAction(ToQString(item.caption))
+                                       : menuBar()->addAction(ToQString(item.caption));
+            action->setSeparator(item.caption == "-");
+            connect(action, &QAction::triggered, this, [this, id] {
+                if (form_ != nullptr) {
+                    form_->MenuClick(id);
+                }
+            });
+        }
+        action->setObjectName(ToQString(item.name));
+        menuActions_[id] = action;
+        MenuChanged(item);
+    }
+}
+
+void TemplateFormWindow::ShowForm() {
+    show();
+    if (form_ == nullptr) {
+        return;
+    }
+    form_->Shown();
+    if (!form_->Rows().empty() && form_->Rows().front().Combo_L.visible) {
+        form_->FocusEntry(1);
+    }
+}
+
+// --- FormView ------------------------------------------------------------------------
+
+void TemplateFormWindow::TabsCleared() {
+    const Applying applying(applying_);
+    while (tabBar_->count() > 0) {
+        tabBar_->removeTab(tabBar_->count() - 1);
+    }
+}
+
+void TemplateFormWindow::TabAdded(std::size_t position, const SheetTab& tab) {
+    const Applying applying(applying_);
+    const auto index = static_cast<int>(position) - 1;
+    const auto image = tabImages_.find(tab.image);
+    if (!tab.image.empty() && image != tabImages_.end()) {
+        tabBar_->insertTab(index, QIcon(image->second), ToQString(tab.caption));
+        tabBar_->setIconSize(tabBar_->iconSize().expandedTo(image->second.size()));
+    } else {
+        tabBar_->insertTab(index, ToQString(tab.caption));
+    }
+    tabBar_->setTabToolTip(index, ToQString(tab.tooltip));
+    LayOutTabStrip();
+}
+
+void TemplateFormWindow::TabSelected(std::size_t position) {
+    const Applying applying(applying_);
+    tabBar_->setCurrentIndex(static_cast<int>(position) - 1);
+}
+
+void TemplateFormWindow::ControlCreated(ControlId id) {
+    CreateRowControl(id);
+}
+
+void TemplateFormWindow::ControlDestroyed(ControlId id) {
+    const auto remove = [this, &id](auto& array) {
+        if (id.element < 2 || static_cast<std::size_t>(id.element) != array.size()) {
+            return;
+        }
+        auto widget = std::move(array.back());
+        array.pop_back();
+        widget->removeEventFilter(this);
+        widget->disconnect(this);
+    };
+    switch (id.kind) {
+    case ControlKind::Label1:
+        remove(labels_);
+        break;
+    case ControlKind::LblUnit:
+        remove(units_);
+        break;
+    case ControlKind::Combo_L:
+        if (static_cast<std::size_t>(id.element) == combos_.size()) {
+            tabIndexes_.pop_back();
+        }
+        remove(combos_);
+        UpdateTabOrder();
+        break;
+    case ControlKind::CommandExtender:
+        remove(extenders_);
+        UpdateTabOrder();
+        break;
+    default:
+        break;
+    }
+}
+
+void TemplateFormWindow::ControlMoved(ControlId id, const TwipRect& place) {
+    Place(id, place);
+}
+
+void TemplateFormWindow::VisibleChanged(ControlId id, bool visible) {
+    if (id.kind == ControlKind::TemplateForm) {
+        if (!visible) {
+            hide();
+            NotifyClosed();
+        } else {
+            show();
+        }
+        return;
+    }
+    if (QWidget* widget = Widget(id)) {
+        widget->setVisible(visible);
+    }
+}
+
+void TemplateFormWindow::BroughtToFront(ControlId id) {
+    if (QWidget* widget = Widget(id)) {
+        widget->raise();
+    }
+}
+
+void TemplateFormWindow::CaptionChanged(ControlId id, const std::string& caption) {
+    const QString text = ToQString(caption);
+    switch (id.kind) {
+    case ControlKind::TemplateForm:
+        setWindowTitle(text);
+        break;
+    case ControlKind::Frame1:
+        frame_->setTitle(text);
+        break;
+    case ControlKind::Label1:
+    case ControlKind::LblUnit:
+        if (auto* label = qobject_cast<QLabel*>(Widget(id))) {
+            label->setText(text);
+        }
+        break;
+    case ControlKind::Command1:
+    case ControlKind::Command2:
+    case ControlKind::CommandExtender:
+        if (auto* button = qobject_cast<QPushButton*>(Widget(id))) {
+            button->setText(text);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TemplateFormWindow::TooltipChanged(ControlId id, const std::string& tooltip) {
+    if (QWidget* widget = Widget(id)) {
+        widget->setToolTip(ToQString(tooltip));
+    }
+}
+
+void TemplateFormWindow::PictureChanged(ControlId id, const std::string& picture) {
+    if (id.kind == ControlKind::Slide1) {
+        slide_->SetPicture(picture);
+    }
+}
+
+void TemplateFormWindow::ApplicationTitleChanged(const std::string&) {
+    // The message boxes read the title from the model when they open.
+}
+
+void TemplateFormWindow::EntryTextChanged(std::int16_t element, const std::string& text) {
+    QComboBox* combo = Combo_L(element);
+    if (combo == nullptr) {
+        return;
+    }
+    const Applying applying(applying_);
+    combo->setEditText(ToQString(text));
+}
+
+void TemplateFormWindow::EntryListChanged(std::int16_t element,
+                                          const std::vector<std::string>& list) {
+    QComboBox* combo = Combo_L(element);
+    if (combo == nullptr) {
+        return;
+    }
+    const Applying applying(applying_);
+    // Filling the list must not touch the entry: a combo box would take its
+    // first item as the text.
+    const QString text = combo->currentText();
+    const int caret = combo->lineEdit()->cursorPosition();
+    combo->clear();
+    QStringList items;
+    for (const std::string& item : list) {
+        items.push_back(ToQString(item));
+    }
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+    combo->lineEdit()->setCursorPosition(caret);
+}
+
+void TemplateFormWindow::EntryCaretChanged(std::int16_t element, int caret, int selectionLength) {
+    QComboBox* combo = Combo_L(element);
+    if (combo == nullptr) {
+        return;
+    }
+    if (selectionLength > 0) {
+        combo->lineEdit()->setSelection(caret, selectionLength);
+    } else {
+        combo->lineEdit()->setCursorPosition(caret);
+    }
+}
+
+void TemplateFormWindow::EntryTabIndexChanged(std::int16_t element, int tabIndex) {
+    if (element >= 1 && static_cast<std::size_t>(element) <= tabIndexes_.size()) {
+        tabIndexes_[static_cast<std::size_t>(element) - 1] = tabIndex;
+        UpdateTabOrder();
+    }
+}
+
+void TemplateFormWindow::EntryPopupShown(std::int16_t element) {
+    // The list opens once the focus change that refused the entry is over.
+    if (QComboBox* combo = Combo_L(element)) {
+        QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
+    }
+}
+
+void TemplateFormWindow::FocusChanged(ControlId id) {
+    QWidget* widget = Widget(id);
+    if (widget == nullptr || id.kind == ControlKind::TemplateForm) {
+        return;
+    }
+    const Applying applying(applying_);
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void TemplateFormWindow::MenuChanged(const MenuItem& item) {
+    QAction* action = MenuAction(item.id);
+    if (action == nullptr) {
+        return;
+    }
+    const QString caption = ToQString(item.caption);
+    if (const auto menu = menus_.find(item.id); menu != menus_.end()) {
+        menu->second->setTitle(caption);
+    } else if (!action->isSeparator()) {
+        action->setText(caption);
+    }
+    action->setVisible(item.visible);
+    action->setEnabled(item.enabled);
+}
+
+ClientArea TemplateFormWindow::TabStripClientArea() const {
+    const QRect strip = scale_.ToPixels(stripPlace_);
+    const int tabHeight = std::min(strip.height(), tabBar_->sizeHint().height());
+    const int top = strip.top() + tabHeight + kPaneBorder;
+    const int bottom = strip.bottom() + 1 - kPaneBorder;
+    return {scale_.YToTwips(top), scale_.YToTwips(bottom) - scale_.YToTwips(top)};
+}
+
+bool TemplateFormWindow::LoadTabImage(const std::string& file) {
+    QImageReader reader(ToQString(file));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return false;
+    }
+    tabImages_[file] = QPixmap::fromImage(image);
+    return true;
+}
+
+// --- The user's actions -----------------------------------------------------------------
+
+bool TemplateFormWindow::EntryKey(std::int16_t k, QKeyEvent* event) {
+    const QString typed = event->text();
+    if (typed.isEmpty()) {
+        return false;
+    }
+    QLineEdit* edit = Combo_L(k)->lineEdit();
+    const auto caretOf = [edit] {
+        return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    };
+    if (typed.size() == 1) {
+        const char32_t key = typed.front().unicode();
+        const char32_t result =
+            form_->EntryKeyPress(k, key, caretOf(), static_cast<int>(edit->selectedText().size()));
+        if (result == key) {
+            return false;
+        }
+        if (result != 0) {
+            edit->insert(QString(QChar(static_cast<char16_t>(result))));
+        }
+        return true;
+    }
+    // Text that arrives in one piece (an input method) is filtered a
+    // character at a time.
+    for (const char32_t key : typed.toUcs4()) {
+        const char32_t result =
+            form_->EntryKeyPress(k, key, caretOf(), static_cast<int>(edit->selectedText().size()));
+        if (result >= U' ') {
+            edit->insert(QString::fromUcs4(&result, 1));
+        }
+    }
+    return true;
+}
+
+bool TemplateFormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (form_ == nullptr || applying_) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const auto id = IdOf(watched);
+    if (!id) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (!IsPassingFocus(static_cast<QFocusEvent*>(event))) {
+            if (id->kind == ControlKind::Combo_L) {
+                form_->EntryFocus(id->element);
+            } else {
+                form_->ControlFocus(*id);
+            }
+        }
+        break;
+    case QEvent::FocusOut:
+        if (id->kind == ControlKind::Combo_L && !IsPassingFocus(static_cast<QFocusEvent*>(event))) {
+            form_->EntryLostFocus(id->element);
+        }
+        break;
+    case QEvent::KeyPress:
+        if (id->kind == ControlKind::Combo_L) {
+            return EntryKey(id->element, static_cast<QKeyEvent*>(event));
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TemplateFormWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the focused button, anywhere else the default button,
+    // as in a dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button == nullptr) {
+            button = command1_;
+        }
+        if (button->isVisible() && button->isEnabled()) {
+            button->click();
+        }
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TemplateFormWindow::closeEvent(QCloseEvent* event) {
+    // The query-unload never cancels: the form closes, whatever the reason.
+    if (form_ != nullptr) {
+        form_->Close();
+    }
+    event->accept();
+    NotifyClosed();
+}
+
+void TemplateFormWindow::NotifyClosed() {
+    if (!closed_) {
+        closed_ = true;
+        emit Closed();
+    }
+}
+
+} // namespace partcalc
