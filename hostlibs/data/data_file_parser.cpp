@@ -23,10 +23,10 @@ constexpr std::size_t maxFormula = 2000;
 constexpr std::size_t maxVariables = 32000; // numbers travel as 16-bit integers
 
 // Names a formula reserves for its functions and constants.
-constexpr std::array reservedNames{"sin",  "cos",  "tan",   "asin",  "acos",  "atan", "sinh",
-                                   "cosh", "tanh", "asinh", "acosh", "atanh", "log2", "log10",
-                                   "log",  "ln",   "exp",   "sqrt",  "sign",  "rint", "abs",
-                                   "min",  "max",  "sum",   "avg",   "rad",   "deg",  "pi"};
+constexpr auto reservedNames = std::to_array<std::string_view>(
+    {"sin",   "cos",   "tan",  "asin",  "acos", "atan", "sinh", "cosh", "tanh", "asinh",
+     "acosh", "atanh", "log2", "log10", "log",  "ln",   "exp",  "sqrt", "sign", "rint",
+     "abs",   "min",   "max",  "sum",   "avg",  "rad",  "deg",  "pi"});
 
 struct Mistake {
     int line;

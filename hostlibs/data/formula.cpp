@@ -85,24 +85,37 @@ bool assigns(const std::string& expression) {
     return false;
 }
 
+mu::Parser newParser() {
+    mu::Parser parser;
+    // Functions that muparser would answer with NaN say what went wrong instead.
+    parser.DefineFun("sqrt", checkedSqrt, false);
+    parser.DefineFun("ln", checkedLn, false);
+    parser.DefineFun("log", checkedLn, false);
+    parser.DefineFun("log10", checkedLog10, false);
+    parser.DefineFun("log2", checkedLog2, false);
+    parser.DefineFun("asin", checkedAsin, false);
+    parser.DefineFun("acos", checkedAcos, false);
+    parser.DefineFun("rad", toRadians);
+    parser.DefineFun("deg", toDegrees);
+    parser.DefineConst("pi", std::numbers::pi);
+    return parser;
+}
+
+// Setting up a parser's functions costs more than a small formula; every
+// formula starts from a copy of one parser set up once and never changed.
+const mu::Parser& prototype() {
+    static const mu::Parser parser = newParser();
+    return parser;
+}
+
 } // namespace
 
-Formula::Formula(const std::string& expression) : parser_(std::make_unique<mu::Parser>()) {
+Formula::Formula(const std::string& expression) {
     if (assigns(expression)) {
         throw FormulaError{"'=' is not a comparison; write '==' to compare"};
     }
     try {
-        // Functions that muparser would answer with NaN say what went wrong instead.
-        parser_->DefineFun("sqrt", checkedSqrt, false);
-        parser_->DefineFun("ln", checkedLn, false);
-        parser_->DefineFun("log", checkedLn, false);
-        parser_->DefineFun("log10", checkedLog10, false);
-        parser_->DefineFun("log2", checkedLog2, false);
-        parser_->DefineFun("asin", checkedAsin, false);
-        parser_->DefineFun("acos", checkedAcos, false);
-        parser_->DefineFun("rad", toRadians);
-        parser_->DefineFun("deg", toDegrees);
-        parser_->DefineConst("pi", std::numbers::pi);
+        parser_ = std::make_unique<mu::Parser>(prototype());
         parser_->SetExpr(expression);
         for (const auto& used : parser_->GetUsedVar()) {
             names_.push_back(used.first);

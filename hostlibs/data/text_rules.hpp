@@ -10,8 +10,35 @@
 
 namespace vokcbf {
 
-std::string_view trim(std::string_view text);
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Inline: the parser calls these for every line and every list item.
+inline bool isBlankCharacter(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+inline char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline std::string_view trim(std::string_view text) {
+    while (!text.empty() && isBlankCharacter(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlankCharacter(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 std::string toLower(std::string_view text);
 
 // Pieces of `text` between `separator`s, each trimmed; empty pieces are kept.
