@@ -1,0 +1,230 @@
+#include "forms/window/window_manager.h"
+
+#include "forms/window/placement_rules.h"
+#include "forms/window/screen_twips.h"
+#include "session/messages.h"
+#include "util/file_paths.h"
+#include "util/number_text.h"
+#include "util/trace.h"
+
+#include <QSettings>
+#include <QWidget>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace partcalc {
+namespace {
+
+constexpr std::int32_t kWindowManagerError = 9999;
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FormName(const QWidget& form) {
+    std::string name = form.objectName().toStdString();
+    if (name.empty()) {
+        throw std::invalid_argument("form without a name");
+    }
+    return name;
+}
+
+WindowStateCode StateOf(const QWidget& form) {
+    const Qt::WindowStates state = form.windowState();
+    if (state.testFlag(Qt::WindowMinimized)) {
+        return WindowStateCode::Minimized;
+    }
+    if (state.testFlag(Qt::WindowMaximized) || state.testFlag(Qt::WindowFullScreen)) {
+        return WindowStateCode::Maximized;
+    }
+    return WindowStateCode::Normal;
+}
+
+std::string WholeTwips(double twips) {
+    return std::to_string(std::lround(twips));
+}
+
+// The stored numbers are kept in single precision; a value beyond it fails.
+float ToSingle(double value) {
+    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        throw std::range_error("stored number beyond single precision");
+    }
+    return static_cast<float>(value);
+}
+
+} // namespace
+
+ClsWindowManager::ClsWindowManager(std::string organization)
+    : organization_(std::move(organization)) {}
+
+std::string ClsWindowManager::AppName() const {
+    try {
+        return appName_.empty() ? ProgramName() : appName_;
+    } catch (...) {
+        RaiseAppError(kWindowManagerError, "ClsWindowManager:AppName Property Get");
+    }
+}
+
+void ClsWindowManager::SetAppName(std::string_view name) {
+    try {
+        appName_ = std::string(name);
+    } catch (...) {
+        RaiseAppError(kWindowManagerError, "ClsWindowManager:AppName Property Let");
+    }
+}
+
+std::string ClsWindowManager::SettingsSection() const {
+    // QSettings separates nested groups with a slash.
+    return formName_ + "/Window Property";
+}
+
+std::string ClsWindowManager::ReadSetting(QSettings& settings, std::string_view section,
+                                          std::string_view number) const {
+    const QString key = ToQString(section) + '/' + ToQString(number);
+    if (!settings.contains(key)) {
+        return "0";
+    }
+    return settings.value(key).toString().toStdString();
+}
+
+void ClsWindowManager::WriteSetting(QSettings& settings, std::string_view section,
+                                    std::string_view number, std::string_view text) {
+    settings.setValue(ToQString(section) + '/' + ToQString(number), ToQString(text));
+}
+
+bool ClsWindowManager::SaveWindowMove(QWidget* fForm) {
+    try {
+        return SaveWindowMoveSteps(fForm);
+    } catch (...) {
+        RaiseAppError(kWindowManagerError, "ClsWindowManager:SaveWindowMove Method");
+    }
+}
+
+bool ClsWindowManager::SaveWindowMoveSteps(QWidget* fForm) {
+    if (fForm == nullptr) {
+        throw std::invalid_argument("no form");
+    }
+    formName_ = FormName(*fForm);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, ToQString(organization_),
+                       ToQString(AppName()));
+    const std::string section = SettingsSection();
+    const WindowStateCode state = StateOf(*fForm);
+    if (state == WindowStateCode::Normal) {
+        const TwipScale scale = ScaleOf(*fForm);
+        WriteSetting(settings, section, "1", WholeTwips(scale.YToTwips(fForm->y())));
+        WriteSetting(settings, section, "2", WholeTwips(scale.XToTwips(fForm->x())));
+        WriteSetting(settings, section, "4", WholeTwips(scale.XToTwips(fForm->width())));
+        WriteSetting(settings, section, "3", WholeTwips(scale.YToTwips(fForm->height())));
+    }
+    WriteSetting(settings, section, "0", std::to_string(static_cast<int>(state)));
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        throw std::runtime_error("settings not written");
+    }
+    return true;
+}
+
+bool ClsWindowManager::SetWindowMove(QWidget* fForm, bool OnlyRead) {
+    try {
+        return SetWindowMoveSteps(fForm, OnlyRead);
+    } catch (...) {
+        RaiseAppError(kWindowManagerError, "ClsWindowManager:SetWindowMove Method");
+    }
+}
+
+bool ClsWindowManager::SetWindowMoveSteps(QWidget* fForm, bool OnlyRead) {
+    if (fForm == nullptr) {
+        return false;
+    }
+    formName_ = FormName(*fForm);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, ToQString(organization_),
+                       ToQString(AppName()));
+    if (settings.status() != QSettings::NoError) {
+        throw std::runtime_error("settings not readable");
+    }
+    const std::string section = SettingsSection();
+    if (ReadsAsTrue(ReadSetting(settings, section, "99"))) {
+        CenterForm(fForm);
+        return false;
+    }
+
+    const auto state = RoundToInt32(LeadingNumberValue(ReadSetting(settings, section, "0")));
+    if (!state) {
+        throw std::range_error("window state beyond range");
+    }
+    top_ = ToSingle(LeadingNumberValue(ReadSetting(settings, section, "1")));
+    left_ = ToSingle(LeadingNumberValue(ReadSetting(settings, section, "2")));
+    width_ = ToSingle(LeadingNumberValue(ReadSetting(settings, section, "4")));
+    height_ = ToSingle(LeadingNumberValue(ReadSetting(settings, section, "3")));
+
+    if (!OnlyRead) {
+        const TwipArea place{left_, top_, width_, height_};
+        // A size that is not positive was never stored by this class.
+        if (width_ <= 0 || height_ <= 0) {
+            CenterForm(fForm);
+        } else if (CheckResolution && IsOffEveryScreen(place, ScreenAreas(ScaleOf(*fForm)))) {
+            CenterForm(fForm);
+        } else {
+            const auto w = RoundToInt16(width_);
+            const auto h = RoundToInt16(height_);
+            if (!w || !h) {
+                throw std::range_error("stored size beyond 16 bits");
+            }
+            ResizeInside(fForm, left_, top_, *w, *h);
+        }
+    }
+    if (*state == static_cast<int>(WindowStateCode::Maximized)) {
+        fForm->setWindowState((fForm->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
+    return true;
+}
+
+void ClsWindowManager::ResizeInside(QWidget* F, double x, double y, std::int16_t w,
+                                    std::int16_t h) {
+    if (F == nullptr) {
+        return;
+    }
+    const Qt::WindowStates special =
+        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (F->windowState() & special) {
+        F->setWindowState(F->windowState() & ~special);
+    }
+    // Qt places a window by its frame and sizes it by its inner area, so the
+    // frame allowance between the two is the window system's business: the
+    // inner area gets exactly w x h whatever border and caption it has now.
+    const TwipScale scale = ScaleOf(*F);
+    const auto left = scale.XToPixels(x);
+    const auto top = scale.YToPixels(y);
+    const auto width = scale.XToPixels(w);
+    const auto height = scale.YToPixels(h);
+    if (!left || !top || !width || !height || *width < 0 || *height < 0) {
+        TraceStep("ClsWindowManager:ResizeInside: place beyond the screen's range");
+        return;
+    }
+    F->move(*left, *top);
+    F->resize(*width, *height);
+}
+
+void ClsWindowManager::CenterForm(QWidget* form) {
+    if (form == nullptr) {
+        return;
+    }
+    try {
+        const TwipScale scale = ScaleOf(*form);
+        const QRect frame = form->frameGeometry();
+        const TwipPoint origin =
+            CenteredOrigin(ScreenAreaOf(*form, scale), scale.XToTwips(frame.width()),
+                           scale.YToTwips(frame.height()));
+        const auto left = scale.XToPixels(origin.Left);
+        const auto top = scale.YToPixels(origin.Top);
+        if (left && top) {
+            form->move(*left, *top);
+        }
+    } catch (const std::exception& error) {
+        TraceStep(std::string("ClsWindowManager:CenterForm: ") + error.what());
+    }
+}
+
+} // namespace partcalc
