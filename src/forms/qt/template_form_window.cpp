@@ -3,6 +3,7 @@
 #include "forms/qt/picture_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -64,8 +65,14 @@ Widget* ElementOf(const std::vector<std::unique_ptr<Widget>>& elements, int k) {
 // A change of focus that is not a move between the form's controls: another
 // window came forward or went, or a list or menu opened.
 bool IsPassingFocus(const QFocusEvent* event) {
-    return event->reason() == Qt::ActiveWindowFocusReason ||
-           event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason;
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
+        event->reason() == Qt::MenuBarFocusReason) {
+        return true;
+    }
+    // A combo box hands the focus to its own list while the list is open.
+    const QWidget* next = QApplication::focusWidget();
+    return QApplication::activePopupWidget() != nullptr ||
+           (next != nullptr && next->window()->windowType() == Qt::Popup);
 }
 
 // Sets a flag for the length of a scope and puts the old value back.
@@ -617,6 +624,8 @@ void TemplateFormWindow::EntryTextChanged(std::int16_t element, const std::strin
     }
     const Applying applying(applying_);
     combo->setEditText(ToQString(text));
+    // A text the program sets leaves the caret at its start.
+    combo->lineEdit()->setCursorPosition(0);
 }
 
 void TemplateFormWindow::EntryListChanged(std::int16_t element,
