@@ -8,13 +8,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -244,6 +247,21 @@ TEST(FormControls, LeavesOutMenusWindowsAndTheInnerPartsOfControls) {
     EXPECT_FALSE(has(inDialog));
     EXPECT_TRUE(IsPlacedByContainer(*page));
     EXPECT_FALSE(IsPlacedByContainer(*onPage));
+}
+
+// A main window places its central widget; the controls on it are the form's.
+TEST(FormControls, AMainWindowsCentralWidgetIsPlacedByTheWindow) {
+    QMainWindow form;
+    form.menuBar()->addMenu("#");
+    auto* client = new QWidget;
+    form.setCentralWidget(client);
+    auto* button = new QPushButton("#", client);
+
+    const std::vector<QWidget*> controls = FormControls(form);
+
+    EXPECT_EQ(controls, (std::vector<QWidget*>{client, button}));
+    EXPECT_TRUE(IsPlacedByContainer(*client));
+    EXPECT_FALSE(IsPlacedByContainer(*button));
 }
 
 TEST_F(FontSettingTest, AControlPlacedByALayoutTakesTheFontButNotAPlace) {
