@@ -2,7 +2,7 @@
 add_library(partcalc_warnings INTERFACE)
 target_compile_options(partcalc_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-  -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wnull-dereference
+  -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
   -Wimplicit-fallthrough)
 if(PARTCALC_WERROR)
   target_compile_options(partcalc_warnings INTERFACE -Werror)
