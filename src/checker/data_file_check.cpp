@@ -1,0 +1,315 @@
+#include "checker/data_file_check.h"
+
+#include "checker/ini_lines.h"
+#include "forms/model/entry_rules.h"
+#include "session/messages.h"
+#include "util/file_paths.h"
+#include "util/text_utils.h"
+
+#include <filesystem>
+#include <vokcbf.h>
+
+namespace partcalc::checker {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The module's buffers for the texts it reads.
+constexpr std::size_t kNameSize = 20;
+constexpr std::size_t kDescriptionSize = 255;
+constexpr std::size_t kSymbolSize = 20;
+constexpr std::size_t kUnitSize = 10;
+constexpr std::size_t kListItemSize = 40;
+constexpr std::size_t kDefaultSize = 40;
+constexpr std::size_t kPictureSize = 500;
+constexpr std::size_t kCaptionSize = 80;
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// The section of a variable: "[key NAME]" or "[calc NAME]", blanks and case
+// as they come.
+const IniLines::Section* VariableSection(const IniLines* lines, std::string_view kind,
+                                         std::string_view name) {
+    if (lines == nullptr) {
+        return nullptr;
+    }
+    for (const IniLines::Section& s : lines->Sections()) {
+        const std::string word = GetPiece(s.name, 0, " ");
+        if (EqualsIgnoreCase(word, kind) && EqualsIgnoreCase(GetPiece(s.name, 1, " "), name)) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+int SettingLine(const IniLines::Section* section, std::string_view setting) {
+    if (section == nullptr) {
+        return 0;
+    }
+    for (const IniLines::Key& key : section->keys) {
+        if (EqualsIgnoreCase(key.name, setting)) {
+            return key.line;
+        }
+    }
+    return section->line;
+}
+
+bool HasSetting(const IniLines::Section* section, std::string_view setting) {
+    if (section == nullptr) {
+        return false;
+    }
+    for (const IniLines::Key& key : section->keys) {
+        if (EqualsIgnoreCase(key.name, setting)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Reporter {
+    const std::string& file;
+    Findings& findings;
+
+    void TooLong(int line, std::string_view what, const std::string& text, std::size_t most) const {
+        if (text.size() > most) {
+            findings.Error(file, line,
+                           std::string(what) + " is " + std::to_string(text.size()) +
+                               " bytes long; the module reads only the first " +
+                               std::to_string(most) + ": " + Quoted(text.substr(0, most)));
+        }
+    }
+};
+
+// A setting of a text that has no version for the language.
+void CheckLanguage(const IniLines& lines, const std::string& file, std::string_view language,
+                   Findings& findings) {
+    const IniLines::Section* part = lines.Find("part");
+    std::string fileLanguage = "en";
+    if (part != nullptr) {
+        for (const IniLines::Key& key : part->keys) {
+            if (EqualsIgnoreCase(key.name, "language")) {
+                fileLanguage = key.value;
+            }
+        }
+    }
+    if (EqualsIgnoreCase(fileLanguage, language)) {
+        return;
+    }
+    const std::string tag = "[" + std::string(language) + "]";
+    for (const IniLines::Section& s : lines.Sections()) {
+        const std::string kind = LowerCase(GetPiece(s.name, 0, " "));
+        const std::string_view setting = kind == "part" ? "caption" : "text";
+        if (kind != "part" && kind != "key") { // computed texts are never shown
+            continue;
+        }
+        if (HasSetting(&s, setting) && !HasSetting(&s, std::string(setting) + tag)) {
+            findings.Warning(file, SettingLine(&s, setting),
+                             "[" + s.name + "] has no " + std::string(setting) + tag +
+                                 ": users of " + std::string(language) + " read the " +
+                                 fileLanguage + " text");
+        }
+    }
+}
+
+// The module's tab image: the picture's file name up to its first ".", with
+// ".bmp", in the picture's folder.
+void CheckPicture(const std::string& picture, const std::string& file, int line,
+                  Findings& findings) {
+    if (picture.empty()) {
+        findings.Warning(file, line, "the part type has no picture");
+        return;
+    }
+    std::error_code error;
+    if (!fs::is_regular_file(ResolveCaseInsensitive(picture), error)) {
+        findings.Error(file, line, "the picture " + picture + " does not exist");
+    }
+    const fs::path path(picture);
+    const std::string name = path.filename().string();
+    const auto point = name.find('.');
+    if (point == std::string::npos) {
+        findings.Warning(file, line,
+                         "the picture's name has no \".\", so the tab has no image and shows "
+                         "the caption");
+        return;
+    }
+    const fs::path image = path.parent_path() / (name.substr(0, point) + ".bmp");
+    if (!fs::is_regular_file(ResolveCaseInsensitive(image), error)) {
+        findings.Warning(file, line,
+                         "the tab image " + image.string() +
+                             " does not exist, so the tab shows the caption");
+    }
+}
+
+} // namespace
+
+Finding FindingFromReason(const std::string& reason, const std::string& fallbackFile,
+                          Severity severity, std::string_view prefix) {
+    // "file:line: text": the first ":digits: " splits it.
+    for (auto colon = reason.find(':'); colon != std::string::npos;
+         colon = reason.find(':', colon + 1)) {
+        std::size_t end = colon + 1;
+        while (end < reason.size() && reason[end] >= '0' && reason[end] <= '9') {
+            ++end;
+        }
+        if (end > colon + 1 && end + 1 < reason.size() && reason[end] == ':' &&
+            reason[end + 1] == ' ' && end - colon <= 9) {
+            return Finding{reason.substr(0, colon),
+                           std::stoi(reason.substr(colon + 1, end - colon - 1)), severity,
+                           std::string(prefix) + reason.substr(end + 2)};
+        }
+    }
+    if (reason.rfind(fallbackFile + ": ", 0) == 0) {
+        return Finding{fallbackFile, 0, severity,
+                       std::string(prefix) + reason.substr(fallbackFile.size() + 2)};
+    }
+    return Finding{fallbackFile, 0, severity,
+                   std::string(prefix) +
+                       (reason.empty() ? "the data library refuses the file" : reason)};
+}
+
+SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path,
+                         Findings& findings) {
+    SheetFacts facts;
+    const std::string file = ResolveCaseInsensitive(path).string();
+    facts.dataFile = file;
+    DataLibrary& data = session.data;
+    const std::int16_t h = session.handle;
+
+    session.status = CBF_FAIL;
+    data.Lib_Cbf_SetDataFile(h, path);
+    if (session.status != CBF_OK) {
+        findings.Add(FindingFromReason(session.texts.LastError(h), file, Severity::Error));
+        return facts;
+    }
+    data.Lib_Cbf_SetStandard(h, session.standard);
+    data.Lib_Cbf_SetLanguage(h, session.language);
+    data.Lib_Cbf_SetCurrPartIdx(h, 1);
+    facts.namesKnown = true;
+
+    const auto lines = IniLines::Read(file);
+    const IniLines* dataLines = lines ? &*lines : nullptr;
+    const Reporter report{file, findings};
+    const LibraryTexts& texts = session.texts;
+
+    std::int16_t K = 0;
+    std::int16_t N = 0;
+    data.Lib_Cbf_GetKeyVarCount(h, K);
+    data.Lib_Cbf_GetVarCount(h, N);
+    for (std::int16_t i = 1; i <= N && i > 0; ++i) {
+        const bool isKey = i <= K;
+        std::int16_t varNo = 0;
+        std::string name;
+        if (isKey) {
+            data.Lib_Cbf_GetKeyVarIndex(h, i, varNo);
+            name = texts.KeyVarName(h, i);
+        } else {
+            name = texts.VarName(h, i);
+            data.Lib_Cbf_GetVarIndex(h, varNo, name.substr(0, kNameSize));
+        }
+        const IniLines::Section* section = VariableSection(dataLines, isKey ? "key" : "calc", name);
+        const int line = section == nullptr ? 0 : section->line;
+        const std::string what = std::string(isKey ? "key variable " : "computed variable ") + name;
+        report.TooLong(line, "the name of " + what, name, kNameSize);
+        const std::string key = name.substr(0, kNameSize);
+        const std::string unit = texts.Unit(h, varNo);
+        report.TooLong(SettingLine(section, "unit"), "the unit of " + what, unit, kUnitSize);
+
+        if (const Parameter* same = facts.sheet.Parameters.Find(key)) {
+            findings.Error(file, line,
+                           what + " has the name of key variable " + same->Key +
+                               " (letter case aside): " +
+                               (isKey ? "the module refuses the sheet"
+                                      : "the library answers the key variable for both"));
+        }
+        if (facts.sheet.TempParameters && facts.sheet.TempParameters->Find(key)) {
+            findings.Error(file, line,
+                           what +
+                               " has the name of an earlier computed variable (letter case "
+                               "aside): " +
+                               (isKey ? "the library answers the first for both"
+                                      : "the module refuses the sheet"));
+        }
+
+        if (!isKey) {
+            if (!facts.sheet.TempParameters) {
+                facts.sheet.TempParameters.emplace();
+            }
+            if (!facts.sheet.TempParameters->Find(key)) {
+                facts.sheet.TempParameters->Add(TempParameter{key, i, varNo, unit}, key);
+            }
+            std::string value;
+            session.status = CBF_FAIL;
+            data.Lib_Cbf_GetVarValue(h, varNo, value);
+            if (session.status != CBF_OK) {
+                const std::string reason = texts.LastError(h);
+                const bool forStandard =
+                    reason.find("for standard") != std::string::npos &&
+                    reason.find("none without a standard") != std::string::npos;
+                if (forStandard && !session.standard.empty()) {
+                    findings.Add(FindingFromReason(reason, file, Severity::Error));
+                } else if (!forStandard) {
+                    findings.Add(FindingFromReason(reason, file, Severity::Warning,
+                                                   "with the default entries: "));
+                }
+            }
+            continue;
+        }
+
+        Parameter P;
+        P.Key = key;
+        P.index = i;
+        P.iVarNo = varNo;
+        P.Unit = unit;
+        std::string format;
+        std::string type;
+        data.Lib_Cbf_GetVarFormat(h, varNo, format);
+        data.Lib_Cbf_GetVarType(h, varNo, type);
+        P.Format = LowerCase(format);
+        P.VType = UpperCase(type);
+        P.Descript = texts.Descript(h, varNo);
+        report.TooLong(SettingLine(section, "text"), "the text of " + what, P.Descript,
+                       kDescriptionSize);
+        report.TooLong(SettingLine(section, "symbol"), "the symbol of " + what,
+                       texts.Symbol(h, varNo), kSymbolSize);
+        data.Lib_Cbf_SetCurrPartIdx(h, varNo);
+        std::int16_t count = 0;
+        data.Lib_Cbf_GetVarListCount(h, varNo, count);
+        for (std::int16_t j = 1; j <= count && j > 0 && P.Format != "b"; ++j) {
+            std::string item = texts.ListItem(h, varNo, j);
+            report.TooLong(SettingLine(section, "list"),
+                           "list item " + std::to_string(j) + " of " + what, item, kListItemSize);
+            P.VList.push_back(item.substr(0, kListItemSize));
+        }
+        P.Default = texts.Default(h, i);
+        report.TooLong(SettingLine(section, "default"), "the default of " + what, P.Default,
+                       kDefaultSize);
+        if (P.VType == "L" && P.Format != "b" && !P.Default.empty() &&
+            LookupItem(P.VList, P.Default) == -1) {
+            findings.Error(file, SettingLine(section, "default"),
+                           "the default " + Quoted(P.Default) + " of " + what +
+                               " is not in its strict list: the field starts with a value the "
+                               "user cannot leave");
+        }
+        facts.parameterLines.resize(static_cast<std::size_t>(i), 0);
+        facts.parameterLines.back() = line;
+        if (!facts.sheet.Parameters.Find(key)) {
+            facts.sheet.Parameters.Add(std::move(P), key);
+        }
+    }
+
+    const IniLines::Section* part = dataLines == nullptr ? nullptr : dataLines->Find("part");
+    const std::string caption = texts.Caption(h);
+    report.TooLong(SettingLine(part, "caption"), "the caption", caption, kCaptionSize);
+    const std::string picture = texts.Picture(h);
+    report.TooLong(SettingLine(part, "picture"), "the picture's path", picture, kPictureSize);
+    CheckPicture(picture.substr(0, kPictureSize), file, SettingLine(part, "picture"), findings);
+    if (dataLines != nullptr && !session.language.empty()) {
+        CheckLanguage(*dataLines, file, session.language, findings);
+    }
+    return facts;
+}
+
+} // namespace partcalc::checker

@@ -1,0 +1,147 @@
+#include "checker/finding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+#include <utility>
+
+namespace partcalc::checker {
+
+namespace {
+
+std::string_view SeverityWord(Severity severity) {
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+auto Order(const Finding& f) {
+    return std::tie(f.file, f.line, f.severity, f.text);
+}
+
+bool Before(const Finding& a, const Finding& b) {
+    // Errors first on one line: Severity::Error sorts after Warning, so flip it.
+    if (std::tie(a.file, a.line) != std::tie(b.file, b.line)) {
+        return std::tie(a.file, a.line) < std::tie(b.file, b.line);
+    }
+    if (a.severity != b.severity) {
+        return a.severity == Severity::Error;
+    }
+    return a.text < b.text;
+}
+
+std::string Counted(int count, std::string_view word) {
+    return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+                out += escape;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+void Findings::Error(std::string file, int line, std::string text) {
+    Add(Finding{std::move(file), line, Severity::Error, std::move(text)});
+}
+
+void Findings::Warning(std::string file, int line, std::string text) {
+    Add(Finding{std::move(file), line, Severity::Warning, std::move(text)});
+}
+
+void Findings::Add(Finding finding) {
+    const bool known = std::any_of(items_.begin(), items_.end(),
+                                   [&](const Finding& f) { return Order(f) == Order(finding); });
+    if (!known) {
+        items_.push_back(std::move(finding));
+    }
+}
+
+std::vector<Finding> Findings::Sorted() const {
+    std::vector<Finding> sorted = items_;
+    std::stable_sort(sorted.begin(), sorted.end(), Before);
+    return sorted;
+}
+
+int Findings::ErrorCount() const {
+    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Finding& f) {
+        return f.severity == Severity::Error;
+    }));
+}
+
+int Findings::WarningCount() const {
+    return static_cast<int>(items_.size()) - ErrorCount();
+}
+
+std::string FormatFinding(const Finding& finding) {
+    std::string out = finding.file;
+    if (finding.line > 0) {
+        out += ":" + std::to_string(finding.line);
+    }
+    out += ": ";
+    out += SeverityWord(finding.severity);
+    out += ": " + finding.text;
+    return out;
+}
+
+std::string Summary(const Findings& findings) {
+    if (findings.ErrorCount() == 0 && findings.WarningCount() == 0) {
+        return "no mistakes found";
+    }
+    return Counted(findings.ErrorCount(), "error") + ", " +
+           Counted(findings.WarningCount(), "warning");
+}
+
+std::string FormatJson(const Findings& findings) {
+    std::string out = "{\"findings\":[";
+    bool first = true;
+    for (const Finding& f : findings.Sorted()) {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+        out += "{\"file\":";
+        AppendJsonString(out, f.file);
+        out += ",\"line\":" + std::to_string(f.line) + ",\"severity\":";
+        AppendJsonString(out, SeverityWord(f.severity));
+        out += ",\"text\":";
+        AppendJsonString(out, f.text);
+        out += "}";
+    }
+    out += first ? "]" : "\n]";
+    out += ",\"errors\":" + std::to_string(findings.ErrorCount()) +
+           ",\"warnings\":" + std::to_string(findings.WarningCount()) + "}\n";
+    return out;
+}
+
+int ExitStatus(const Findings& findings, bool strict) {
+    if (findings.ErrorCount() > 0) {
+        return 2;
+    }
+    return strict && findings.WarningCount() > 0 ? 1 : 0;
+}
+
+} // namespace partcalc::checker

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace partcalc::checker {
+
+enum class Severity { Warning, Error };
+
+// One mistake in an installation: where it is and what is wrong. Line 0 means
+// the file as a whole (or a file without lines, such as a missing one).
+struct Finding {
+    std::string file;
+    int line = 0;
+    Severity severity = Severity::Error;
+    std::string text;
+};
+
+class Findings {
+public:
+    void Error(std::string file, int line, std::string text);
+    void Warning(std::string file, int line, std::string text);
+    void Add(Finding finding);
+
+    // By file, line, then errors before warnings, then text; exact repeats
+    // (one mistake met on two ways) are kept once.
+    std::vector<Finding> Sorted() const;
+    int ErrorCount() const;
+    int WarningCount() const;
+
+private:
+    std::vector<Finding> items_;
+};
+
+// "file:line: error: text", or "file: warning: text" without a line.
+std::string FormatFinding(const Finding& finding);
+// "2 errors, 1 warning" and the like; "no mistakes found" when there are none.
+std::string Summary(const Findings& findings);
+// The findings and the counts as one JSON object.
+std::string FormatJson(const Findings& findings);
+// 2 with errors, 1 with warnings when they count, else 0.
+int ExitStatus(const Findings& findings, bool strict);
+
+} // namespace partcalc::checker

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "checker/finding.h"
+#include "checker/ini_lines.h"
+#include "checker/sheet_facts.h"
+#include "session/message_table.h"
+#include "util/ini_document.h"
+
+#include <string>
+
+namespace partcalc::checker {
+
+// A proof file as the module reads it, with the lines of its keys.
+struct ProofFile {
+    std::string path;
+    const IniDocument* document = nullptr; // null: there is no proof file
+    const IniLines* lines = nullptr;
+};
+
+// [PROOF], [Message] and [Extender]: numbering gaps, kinds and their operand
+// counts, operands and targets, message references, values cut at 127
+// characters, keys the module never reads.
+void CheckProofsAndExtenders(const ProofFile& proofs, const SheetFacts& facts,
+                             const MessageTable& messages, Findings& findings);
+
+// [Arange] and the rows of the form: entries naming no parameter or applying
+// to none, and more rows than the form has places for.
+void CheckRowLayout(const ProofFile& proofs, const SheetFacts& facts, Findings& findings);
+
+} // namespace partcalc::checker
