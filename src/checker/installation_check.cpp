@@ -79,20 +79,22 @@ void CheckSheetKeys(const std::string& file, const IniLines& lines, int read, Fi
 
 Findings CheckInstallation(const CheckOptions& options) {
     Findings findings;
-    const fs::path sheetList = ResolveCaseInsensitive(options.sheetList);
+    // Absolute, because the ini reading takes a bare name for a file of the
+    // profile directory.
+    std::error_code error;
+    const fs::path sheetList = ResolveCaseInsensitive(fs::absolute(options.sheetList, error));
     const std::string listFile = sheetList.string();
 
     fs::path messageFile = options.messageFile;
     if (messageFile.empty()) {
-        messageFile = fs::path(options.sheetList).replace_extension(".msg");
+        messageFile = fs::path(sheetList).replace_extension(".msg");
     }
-    messageFile = ResolveCaseInsensitive(messageFile);
+    messageFile = ResolveCaseInsensitive(fs::absolute(messageFile, error));
     CheckMessageFile(messageFile, findings);
     MessageTable messages;
     LoadMessages(messages, messageFile);
 
     std::vector<std::string> entries;
-    std::error_code error;
     if (!fs::is_regular_file(sheetList, error)) {
         findings.Error(listFile, 0,
                        "the sheet list does not exist: the module shows message 17 and no part "
