@@ -10,6 +10,7 @@
 #include "util/number_text.h"
 #include "util/text_utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -317,7 +318,12 @@ void CheckRowLayout(const ProofFile& proofs, const SheetFacts& facts, Findings& 
     }
     std::vector<std::string> used;
     // Column of each parameter's row: 1 or 2; a shared line one further right.
-    std::vector<int> column(facts.sheet.Parameters.Count() + 1, 1);
+    // Indexes are positions in the data file and may skip a refused duplicate.
+    std::size_t highest = 0;
+    for (const Parameter& P : facts.sheet.Parameters) {
+        highest = std::max(highest, static_cast<std::size_t>(P.index));
+    }
+    std::vector<int> column(highest + 1, 1);
     int rowNo = 1;
     for (const Parameter& P : facts.sheet.Parameters) {
         const auto k = static_cast<std::size_t>(P.index);
