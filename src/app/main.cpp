@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
     form.emplace(FormContext{session, protocol, data, ui, cursor, forms, services, viewer, window,
                              std::move(environment)});
     window.Attach(*form);
-    QObject::connect(&window, &TemplateFormWindow::PictureRequested, &window, [&] {
-        services.ShowPictureWindow(form->SlidePicture(), form->Slide().tooltip);
-    });
+    services.Windows().Attach(window, cursor);
+    QObject::connect(&window, &TemplateFormWindow::PictureRequested, &window,
+                     [&] { services.Windows().ShowPictureWindow(form->Slide().tooltip); });
     QObject::connect(&window, &TemplateFormWindow::Closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 

@@ -105,7 +105,7 @@ TEST_F(TemplateFormWindowTest, PlacesControlsFromTwips) {
 }
 
 TEST_F(TemplateFormWindowTest, ScalesWithTheScreensDpi) {
-    Load(TwipPixels(144, 144));
+    Load(TwipScale{144, 144});
     EXPECT_EQ(window->Combo_L(2)->geometry(), QRect(84, 60, 147, 32));
     EXPECT_EQ(window->Command1()->geometry(), QRect(821, 432, 160, 39));
 }

@@ -97,7 +97,7 @@ public:
     }
 
     // Loads the form from the protocol; the window mirrors it from the start.
-    TemplateForm& Load(TwipPixels scale = TwipPixels(96, 96)) {
+    TemplateForm& Load(TwipScale scale = TwipScale{96, 96}) {
         window = std::make_unique<TemplateFormWindow>(scale);
         FormEnvironment environment;
         environment.programDirectory = dir.path();

@@ -19,6 +19,30 @@ void ModuleServices::EndAtOnce(int exitCode) {
     EndProcessAtOnce(exitCode);
 }
 
+void ModuleServices::FollowPicture(const std::string& picture, const std::string& caption) {
+    windows_.FollowPicture(picture, caption);
+}
+
+void ModuleServices::ClosePictureWindow() {
+    windows_.ClosePictureWindow();
+}
+
+void ModuleServices::ApplyFontSettings() {
+    windows_.ApplyFontSettings();
+}
+
+void ModuleServices::RestorePlacement() {
+    windows_.RestorePlacement();
+}
+
+void ModuleServices::SavePlacement() {
+    windows_.SavePlacement();
+}
+
+void ModuleServices::ReleaseWindowManager() {
+    windows_.ReleaseWindowManager();
+}
+
 std::filesystem::path ProgramHelpFile() {
     return ResolveCaseInsensitive(ProgramDirectory() / (ProgramName() + ".hlp"));
 }

@@ -2,6 +2,7 @@
 
 #include "forms/qt/help_window.h"
 #include "forms/qt/pending_services.h"
+#include "forms/qt/window_services.h"
 
 #include <filesystem>
 
@@ -18,11 +19,21 @@ public:
     void ProcessPendingEvents() override;
     [[noreturn]] void EndAtOnce(int exitCode) override;
 
+    // The picture window, the font and the window placement.
+    WindowServices& Windows() { return windows_; }
+    void FollowPicture(const std::string& picture, const std::string& caption) override;
+    void ClosePictureWindow() override;
+    void ApplyFontSettings() override;
+    void RestorePlacement() override;
+    void SavePlacement() override;
+    void ReleaseWindowManager() override;
+
     const HelpWindow& Help() const { return help_; }
 
 private:
     std::filesystem::path helpFile_;
     HelpWindow help_;
+    WindowServices windows_;
 };
 
 // The help file beside the executable, its name matched ignoring letter case.

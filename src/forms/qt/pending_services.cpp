@@ -36,32 +36,4 @@ void PendingServices::ShowHostDialog(const std::string& protocol) {
     NotYet("ShowHostDialog " + protocol);
 }
 
-void PendingServices::FollowPicture(const std::string& picture, const std::string& caption) {
-    NotYet("FollowPicture " + picture + " " + caption);
-}
-
-void PendingServices::ClosePictureWindow() {
-    NotYet("ClosePictureWindow");
-}
-
-void PendingServices::ShowPictureWindow(const std::string& picture, const std::string& caption) {
-    NotYet("ShowPictureWindow " + picture + " " + caption);
-}
-
-void PendingServices::ApplyFontSettings() {
-    NotYet("ApplyFontSettings");
-}
-
-void PendingServices::RestorePlacement() {
-    NotYet("RestorePlacement");
-}
-
-void PendingServices::SavePlacement() {
-    NotYet("SavePlacement");
-}
-
-void PendingServices::ReleaseWindowManager() {
-    NotYet("ReleaseWindowManager");
-}
-
 } // namespace partcalc

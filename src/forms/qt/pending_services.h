@@ -17,16 +17,6 @@ public:
     void PasteCalculation(const std::string& identifier, const std::string& caption) override;
     void MeasureIntoControl(std::int16_t element) override;
     void ShowHostDialog(const std::string& protocol) override;
-
-    void FollowPicture(const std::string& picture, const std::string& caption) override;
-    void ClosePictureWindow() override;
-    // Opens the picture window for the main form's picture (a click on Slide1).
-    virtual void ShowPictureWindow(const std::string& picture, const std::string& caption);
-
-    void ApplyFontSettings() override;
-    void RestorePlacement() override;
-    void SavePlacement() override;
-    void ReleaseWindowManager() override;
 };
 
 } // namespace partcalc

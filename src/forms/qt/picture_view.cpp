@@ -24,6 +24,15 @@ bool IsSvg(const std::filesystem::path& file) {
 
 } // namespace
 
+std::filesystem::path PictureFile(const std::string& name,
+                                  const std::filesystem::path& dataDirectory) {
+    std::filesystem::path path(name);
+    if (path.is_relative() && !dataDirectory.empty()) {
+        path = dataDirectory / path;
+    }
+    return ResolveCaseInsensitive(path);
+}
+
 PictureView::PictureView(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setAutoFillBackground(true);
@@ -40,7 +49,7 @@ void PictureView::SetPicture(const std::string& file) {
     svg_.reset();
     image_ = QImage();
     if (!file.empty()) {
-        const std::filesystem::path path = ResolveCaseInsensitive(file);
+        const std::filesystem::path path = PictureFile(file, dataDirectory_);
         const QString name = QString::fromStdString(path.string());
         if (IsSvg(path)) {
             auto renderer = std::make_unique<QSvgRenderer>(name);

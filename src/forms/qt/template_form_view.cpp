@@ -151,6 +151,9 @@ void TemplateFormWindow::TooltipChanged(ControlId id, const std::string& tooltip
 
 void TemplateFormWindow::PictureChanged(ControlId id, const std::string& picture) {
     if (id.kind == ControlKind::Slide1) {
+        if (form_ != nullptr) {
+            slide_->SetDataDirectory(form_->Files().CbfDirectory);
+        }
         slide_->SetPicture(picture);
     }
 }
@@ -243,11 +246,11 @@ void TemplateFormWindow::MenuChanged(const MenuItem& item) {
 }
 
 ClientArea TemplateFormWindow::TabStripClientArea() const {
-    const QRect strip = scale_.ToPixels(stripPlace_);
+    const QRect strip = PixelsOf(stripPlace_);
     const int tabHeight = std::min(strip.height(), tabBar_->sizeHint().height());
     const int top = strip.top() + tabHeight + kPaneBorder;
     const int bottom = strip.bottom() + 1 - kPaneBorder;
-    return {scale_.YToTwips(top), scale_.YToTwips(bottom) - scale_.YToTwips(top)};
+    return {TwipsOfY(top), TwipsOfY(bottom) - TwipsOfY(top)};
 }
 
 bool TemplateFormWindow::LoadTabImage(const std::string& file) {

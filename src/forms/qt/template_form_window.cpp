@@ -2,6 +2,7 @@
 
 #include "forms/qt/picture_view.h"
 #include "forms/qt/window_detail.h"
+#include "forms/window/font_rules.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <algorithm>
+#include <cmath>
 
 namespace partcalc {
 
@@ -54,7 +56,7 @@ Widget* ElementOf(const std::vector<std::unique_ptr<Widget>>& elements, int k) {
 using window_detail::Applying;
 using window_detail::ToQString;
 
-TemplateFormWindow::TemplateFormWindow(TwipPixels scale) : scale_(scale) {
+TemplateFormWindow::TemplateFormWindow(TwipScale scale) : scale_(scale) {
     setObjectName("TemplateForm");
     // A fixed single border without a maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -233,6 +235,7 @@ void TemplateFormWindow::CreateRowControl(ControlId id) {
         label->setHidden(true);
         if (!array.empty()) {
             label->setGeometry(array.front()->geometry());
+            label->setFont(array.front()->font());
         }
         array.push_back(std::move(label));
         break;
@@ -242,6 +245,7 @@ void TemplateFormWindow::CreateRowControl(ControlId id) {
         combo->setHidden(true);
         if (!combos_.empty()) {
             combo->setGeometry(combos_.front()->geometry());
+            combo->setFont(combos_.front()->font());
         }
         combos_.push_back(std::move(combo));
         tabIndexes_.push_back(k);
@@ -264,6 +268,7 @@ void TemplateFormWindow::CreateExtender(std::int16_t k) {
     button->installEventFilter(this);
     if (!extenders_.empty()) {
         button->setGeometry(extenders_.front()->geometry());
+        button->setFont(extenders_.front()->font());
     }
     QPushButton* raw = button.get();
     connect(raw, &QPushButton::clicked, this, [this, raw] {
@@ -280,7 +285,12 @@ void TemplateFormWindow::Place(ControlId id, const TwipRect& place) {
     switch (id.kind) {
     case ControlKind::TemplateForm:
         formPlace_ = place;
-        move(scale_.XToPixels(place.Left), scale_.YToPixels(place.Top));
+        // Once shown, the window stands where the user or the placement
+        // memory put it; the model only changes its size then.
+        if (!isVisible()) {
+            move(scale_.XToPixels(place.Left).value_or(x()),
+                 scale_.YToPixels(place.Top).value_or(y()));
+        }
         FitWindow();
         return;
     case ControlKind::TabStrip1:
@@ -290,12 +300,12 @@ void TemplateFormWindow::Place(ControlId id, const TwipRect& place) {
         return;
     case ControlKind::Command1:
         command1Place_ = place;
-        command1_->setGeometry(scale_.ToPixels(place));
+        command1_->setGeometry(PixelsOf(place));
         FitWindow();
         return;
     case ControlKind::Command2:
         command2Place_ = place;
-        command2_->setGeometry(scale_.ToPixels(place));
+        command2_->setGeometry(PixelsOf(place));
         FitWindow();
         return;
     case ControlKind::Label1:
@@ -303,20 +313,68 @@ void TemplateFormWindow::Place(ControlId id, const TwipRect& place) {
         if (QWidget* widget = Widget(id)) {
             // A label's text stands on the middle of its row's entry field,
             // which is higher than the label.
-            TwipRect line = place;
-            line.Height = std::max(place.Height, design::kCombo_L.Height);
-            widget->setGeometry(scale_.ToPixels(line));
+            QRect line = PixelsOf(place);
+            line.setHeight(std::max(line.height(), PixelsOf(design::kCombo_L, true).height()));
+            widget->setGeometry(line);
         }
         return;
     default:
         if (QWidget* widget = Widget(id)) {
-            widget->setGeometry(scale_.ToPixels(place));
+            widget->setGeometry(PixelsOf(place, id.kind == ControlKind::Combo_L));
         }
     }
 }
 
+QRect TemplateFormWindow::PixelsOf(const TwipRect& place, bool keepHeight) const {
+    const TwipArea scaled =
+        ScaleArea({static_cast<double>(place.Left), static_cast<double>(place.Top),
+                   static_cast<double>(place.Width), static_cast<double>(place.Height)},
+                  layoutFactor_, keepHeight);
+    const int left = scale_.XToPixels(scaled.Left).value_or(0);
+    const int top = scale_.YToPixels(scaled.Top).value_or(0);
+    const int right = scale_.XToPixels(scaled.Left + scaled.Width).value_or(left);
+    const int bottom = scale_.YToPixels(scaled.Top + scaled.Height).value_or(top);
+    return {left, top, right - left, bottom - top};
+}
+
+int TemplateFormWindow::TwipsOfY(int pixels) const {
+    return static_cast<int>(std::lround(scale_.YToTwips(pixels) / layoutFactor_));
+}
+
+void TemplateFormWindow::ScaleLayout(double factor) {
+    if (!std::isfinite(factor) || factor <= 0) {
+        return;
+    }
+    layoutFactor_ = factor;
+    if (form_ == nullptr) {
+        return;
+    }
+    const Applying applying(applying_);
+    command1Place_ = form_->ConfirmButton().place;
+    command2Place_ = form_->CheckButton().place;
+    stripPlace_ = form_->TabStrip().place;
+    Place({ControlKind::TabStrip1}, stripPlace_);
+    Place({ControlKind::Command1}, command1Place_);
+    Place({ControlKind::Command2}, command2Place_);
+    Place({ControlKind::Frame1}, form_->Frame().place);
+    Place({ControlKind::Slide1}, form_->Slide().place);
+    const auto rows = std::min(form_->Rows().size(), combos_.size());
+    for (std::size_t i = 1; i <= rows; ++i) {
+        const auto k = static_cast<std::int16_t>(i);
+        const ParameterRow& row = form_->Rows()[i - 1];
+        Place({ControlKind::Label1, k}, row.Label1.place);
+        Place({ControlKind::Combo_L, k}, row.Combo_L.place);
+        Place({ControlKind::LblUnit, k}, row.LblUnit.place);
+    }
+    const auto extenders = std::min(form_->Extenders().size(), extenders_.size());
+    for (std::size_t i = 1; i <= extenders; ++i) {
+        Place({ControlKind::CommandExtender, static_cast<std::int16_t>(i)},
+              form_->Extenders()[i - 1].place);
+    }
+}
+
 void TemplateFormWindow::LayOutTabStrip() {
-    const QRect strip = scale_.ToPixels(stripPlace_);
+    const QRect strip = PixelsOf(stripPlace_);
     const int tabHeight = std::min(strip.height(), tabBar_->sizeHint().height());
     tabBar_->setGeometry(strip.left(), strip.top(), strip.width(), tabHeight);
     tabPane_->setGeometry(strip.left(), strip.top() + tabHeight - 1, strip.width(),
@@ -324,16 +382,19 @@ void TemplateFormWindow::LayOutTabStrip() {
     tabPane_->lower();
 }
 
-// The window holds its controls with the tab strip's margin on every side.
+// The window holds its controls with the tab strip's margin on every side. Its
+// border is fixed, so its size follows the layout alone: the placement memory
+// puts it back in its place and state, and the inner size it stored is the
+// one the same layout gives again.
 void TemplateFormWindow::FitWindow() {
-    const int margin = stripPlace_.Left;
+    const QRect strip = PixelsOf(stripPlace_);
     int right = 0;
     int bottom = 0;
-    for (const TwipRect* place : {&stripPlace_, &command1Place_, &command2Place_}) {
-        right = std::max(right, place->Left + place->Width);
-        bottom = std::max(bottom, place->Top + place->Height);
+    for (const QRect& place : {strip, PixelsOf(command1Place_), PixelsOf(command2Place_)}) {
+        right = std::max(right, place.left() + place.width());
+        bottom = std::max(bottom, place.top() + place.height());
     }
-    client_->setFixedSize(scale_.XToPixels(right + margin), scale_.YToPixels(bottom + margin));
+    client_->setFixedSize(right + strip.left(), bottom + strip.left());
 }
 
 void TemplateFormWindow::UpdateTabOrder() {

@@ -2,7 +2,8 @@
 
 #include "forms/model/form_view.h"
 #include "forms/model/template_form.h"
-#include "forms/qt/twip_pixels.h"
+#include "forms/window/screen_twips.h"
+#include "forms/window/twips.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -27,11 +28,12 @@ class PictureView;
 
 // The main form's window. It mirrors the form model (every change the model
 // reports) and forwards the user's actions to the model's handlers; it keeps
-// no rule of its own. Twips become pixels with the screen's logical DPI.
+// no rule of its own. Twips become pixels with the screen's logical DPI, after
+// the layout factor of the configured font (1 unless the font scaled the form).
 class TemplateFormWindow final : public QMainWindow, public FormView {
     Q_OBJECT
 public:
-    explicit TemplateFormWindow(TwipPixels scale = TwipPixels::OfPrimaryScreen());
+    explicit TemplateFormWindow(TwipScale scale = PrimaryScreenScale());
     ~TemplateFormWindow() override;
 
     // Connects the model whose view this window is, before the model loads:
@@ -55,7 +57,13 @@ public:
     int RowCount() const { return static_cast<int>(combos_.size()); }
     int ExtenderCount() const { return static_cast<int>(extenders_.size()); }
     QAction* MenuAction(MenuId id) const;
-    const TwipPixels& Scale() const { return scale_; }
+    const TwipScale& Scale() const { return scale_; }
+
+    // From now on every place the model gives is scaled by the factor (combo
+    // boxes keep their height), and the controls placed so far are placed
+    // again. The model keeps its design places in twips.
+    void ScaleLayout(double factor);
+    double LayoutFactor() const { return layoutFactor_; }
 
     // --- FormView --------------------------------------------------------------
     void TabsCleared() override;
@@ -98,6 +106,11 @@ private:
     void CreateExtender(std::int16_t k);
     std::unique_ptr<QComboBox> MakeCombo(std::int16_t k);
     void Place(ControlId id, const TwipRect& place);
+    // A place of the model on the screen: scaled by the layout factor, then in
+    // pixels. Right and bottom edges are converted on their own, so controls
+    // that touch in twips touch in pixels.
+    QRect PixelsOf(const TwipRect& place, bool keepHeight = false) const;
+    int TwipsOfY(int pixels) const;
     void LayOutTabStrip();
     void FitWindow();
     void UpdateTabOrder();
@@ -105,7 +118,8 @@ private:
     void BuildMenus();
     void NotifyClosed();
 
-    TwipPixels scale_;
+    TwipScale scale_;
+    double layoutFactor_ = 1.0;
     TemplateForm* form_ = nullptr;
     // Set while the window carries out a change the model made, so the
     // change is not reported back to the model as the user's.

@@ -85,16 +85,15 @@ bool FontSetting::IsDefaultFont() const {
     return partcalc::IsDefaultFont(font_);
 }
 
-void FontSetting::ApplyFontSettings(std::span<QWidget* const> forms) {
+std::optional<double> FontSetting::ApplyFontSettings(std::span<QWidget* const> forms) {
     try {
         ReadFontSettings();
         const double factor = ScaleFactor(font_.FontSize, ReadFontKey("Resizing", "1"));
         if (IsDefaultFont()) {
-            if (UpperCase(systemFontName_(-1)) == "MS SANS SERIF") {
-                return;
+            if (UpperCase(systemFontName_(-1)) != "MS SANS SERIF") {
+                SetAllFormsFontName(-1, forms);
             }
-            SetAllFormsFontName(-1, forms);
-            return;
+            return std::nullopt;
         }
         for (QWidget* form : forms) {
             if (form == nullptr) {
@@ -104,9 +103,11 @@ void FontSetting::ApplyFontSettings(std::span<QWidget* const> forms) {
                 ScaleControl(*control, factor);
             }
         }
+        return factor;
     } catch (const std::exception& error) {
         TraceStep(std::string("ApplyFontSettings: ") + error.what());
     }
+    return std::nullopt;
 }
 
 void FontSetting::SetAllFormsFontName(int selector, std::span<QWidget* const> forms) const {

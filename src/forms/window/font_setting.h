@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,8 +35,9 @@ public:
     // Gives the controls of the forms the configured font and scales them, or
     // gives them the icon-title face when nothing is configured. Only the
     // forms loaded at that moment are passed; windows opened later keep their
-    // design font. Reports nothing.
-    void ApplyFontSettings(std::span<QWidget* const> forms);
+    // design font. Reports nothing. Returns the factor the controls were
+    // scaled by; empty when they kept their design places.
+    std::optional<double> ApplyFontSettings(std::span<QWidget* const> forms);
 
     void ReadFontSettings();
     std::string ReadFontKey(std::string_view key, std::string_view defaultValue) const;

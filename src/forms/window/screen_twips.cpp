@@ -14,15 +14,22 @@ const QScreen* ScreenOf(const QWidget& widget) {
     return QGuiApplication::primaryScreen();
 }
 
-} // namespace
-
-TwipScale ScaleOf(const QWidget& widget) {
-    const QScreen* screen = ScreenOf(widget);
+TwipScale ScaleOfScreen(const QScreen* screen) {
     if (screen == nullptr || screen->logicalDotsPerInchX() <= 0 ||
         screen->logicalDotsPerInchY() <= 0) {
         return {};
     }
     return {screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY()};
+}
+
+} // namespace
+
+TwipScale ScaleOf(const QWidget& widget) {
+    return ScaleOfScreen(ScreenOf(widget));
+}
+
+TwipScale PrimaryScreenScale() {
+    return ScaleOfScreen(QGuiApplication::primaryScreen());
 }
 
 TwipArea ScreenArea(const QScreen& screen, const TwipScale& scale) {

@@ -13,6 +13,8 @@ namespace partcalc {
 // The twip scale of the screen the widget stands on (the primary screen for a
 // widget not shown yet; 96 DPI when there is no screen at all).
 TwipScale ScaleOf(const QWidget& widget);
+// The primary screen's twip scale; 96 DPI when there is no screen.
+TwipScale PrimaryScreenScale();
 
 // The screen's whole area in twips.
 TwipArea ScreenArea(const QScreen& screen, const TwipScale& scale);
