@@ -1,0 +1,149 @@
+#include "services/calculation_files.h"
+#include "services_fixture.h"
+
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace partcalc::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the dialogs from a script and keeps the settings each one was given.
+class ScriptedDialog : public CalcFileDialog {
+public:
+    std::optional<CalcFileChoice> Show(const CalcFileDialogSettings& settings) override {
+        shown.push_back(settings);
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<std::optional<CalcFileChoice>> answers;
+    std::vector<CalcFileDialogSettings> shown;
+};
+
+class CalculationFilesTest : public ::testing::Test, public ServicesFixture {
+protected:
+    CalcFileChoice Choose(const std::string& name) { return {dir / name, dir.path().string()}; }
+
+    ScriptedDialog dialog;
+    CalculationFiles files{session, protocol, dialog, RecordingTransfer()};
+};
+
+TEST_F(CalculationFilesTest, CancelledOrWildcardChoiceChangesNothing) {
+    const std::optional<CalcFileChoice> answers[] = {std::nullopt, CalcFileChoice{"*.cal", "/x"},
+                                                     CalcFileChoice{dir / "a*.cal", "/x"}};
+    for (const auto& answer : answers) {
+        dialog.answers = {answer, answer};
+        files.OpenCalculationFile();
+        files.SaveCalculationFile("TEMPLATECALCULATION");
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(session.ProtocolName, "HOSTCALC");
+    EXPECT_EQ(files.LastCalcFileName(), "");
+    EXPECT_EQ(fs::directory_iterator(dir.path() / "temp"), fs::directory_iterator());
+    EXPECT_FALSE(fs::exists(dir.path() / "a*.cal"));
+}
+
+TEST_F(CalculationFilesTest, SaveCopiesTheStoredProtocolMarksItAndReplacesTheFile) {
+    WriteFile(SessionFile("HOSTCALC"), "[Acad]\nId=DRAWING-7\nReCalc=1\nUpdate=yes\n"
+                                       "[Main]\nView=Front\n");
+    WriteFile(dir / "mine.cal", "[Old]\nStale=1\n");
+    dialog.answers = {Choose("mine.cal")};
+
+    files.SaveCalculationFile("TEMPLATECALCULATION");
+
+    EXPECT_EQ(calls, std::vector<std::string>{"Store HOSTCALC"});
+    const std::string saved = dir / "mine.cal";
+    EXPECT_EQ(ReadIniString(saved, "Object", "Object", "?"), "TEMPLATECALCULATION");
+    for (const char* key : {"Id", "ReCalc", "Update"}) {
+        EXPECT_EQ(ReadIniString(saved, "Acad", key, "missing"), "") << key;
+    }
+    EXPECT_EQ(ReadIniString(saved, "Main", "View", ""), "Front");
+    EXPECT_EQ(ReadIniString(saved, "Stored", "Mark", ""), "from the form");
+    EXPECT_EQ(ReadIniString(saved, "Old", "Stale", "gone"), "gone");
+    // The session's protocol itself keeps its [Acad] section.
+    EXPECT_EQ(ReadIniString(SessionFile("HOSTCALC"), "Acad", "Id", ""), "DRAWING-7");
+    EXPECT_EQ(files.LastCalcFileName(), saved);
+    EXPECT_EQ(files.LastCalcDirectory(), dir.path().string());
+}
+
+TEST_F(CalculationFilesTest, SaveWithoutProtocolFileStillWritesTheKeys) {
+    dialog.answers = {Choose("bare.cal")};
+    files.SaveCalculationFile("TEMPLATECALCULATION");
+    // The store made the protocol file; without it too the keys are written.
+    fs::remove(SessionFile("HOSTCALC"));
+    dialog.answers = {Choose("bare2.cal")};
+    files.SaveCalculationFile("TEMPLATECALCULATION");
+    EXPECT_EQ(ReadIniString(dir / "bare2.cal", "Object", "Object", ""), "TEMPLATECALCULATION");
+}
+
+TEST_F(CalculationFilesTest, DialogStartsEmptyThenAtTheLastFile) {
+    dialog.answers = {Choose("first.cal"), std::nullopt, std::nullopt};
+    files.SaveCalculationFile("TEMPLATECALCULATION");
+    files.OpenCalculationFile();
+    files.SaveCalculationFile("TEMPLATECALCULATION");
+
+    ASSERT_EQ(dialog.shown.size(), 3U);
+    EXPECT_TRUE(dialog.shown[0].save);
+    EXPECT_EQ(dialog.shown[0].fileName, "*.cal");
+    EXPECT_EQ(dialog.shown[0].initialDirectory, "");
+    EXPECT_EQ(dialog.shown[0].defaultExtension, "cal");
+    EXPECT_EQ(dialog.shown[0].filter, "*.cal");
+    EXPECT_FALSE(dialog.shown[1].save);
+    for (std::size_t i : {1U, 2U}) {
+        EXPECT_EQ(dialog.shown[i].fileName, dir / "first.cal");
+        EXPECT_EQ(dialog.shown[i].initialDirectory, dir.path().string());
+    }
+    // A cancelled dialog forgets nothing.
+    EXPECT_EQ(files.LastCalcFileName(), dir / "first.cal");
+}
+
+TEST_F(CalculationFilesTest, OpenMakesANewProtocolFromTheFileAndGoesOnWithIt) {
+    const std::string content = "[Object]\nObject=TEMPLATECALCULATION\r\n[Values]\nl=55\n";
+    WriteFile(dir / "calc.cal", content);
+    dialog.answers = {Choose("calc.cal")};
+
+    files.OpenCalculationFile();
+
+    const std::string name = session.ProtocolName;
+    EXPECT_NE(name, "HOSTCALC");
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(ReadFile(SessionFile(name)), content);
+    EXPECT_EQ(calls, std::vector<std::string>{"Load " + name});
+    EXPECT_EQ(files.LastCalcFileName(), dir / "calc.cal");
+    // The host's protocol is left alone.
+    EXPECT_FALSE(fs::exists(SessionFile("HOSTCALC")));
+}
+
+TEST_F(CalculationFilesTest, OpenOfSomethingUnreadableGoesOnWithAnEmptyProtocol) {
+    fs::create_directories(dir.path() / "folder.cal");
+    for (const std::string& chosen :
+         std::vector<std::string>{dir / "missing.cal", dir / "folder.cal", "/dev/zero"}) {
+        calls.clear();
+        dialog.answers = {CalcFileChoice{chosen, dir.path().string()}};
+        files.OpenCalculationFile();
+        ASSERT_NE(session.ProtocolName, "HOSTCALC") << chosen;
+        EXPECT_EQ(calls, std::vector<std::string>{"Load " + session.ProtocolName}) << chosen;
+    }
+}
+
+TEST(ReplaceFileWithCopy, LeavesTheTargetWhenTheCopyCannotBeMade) {
+    TempDir dir;
+    WriteFile(dir / "target", "kept");
+    EXPECT_FALSE(ReplaceFileWithCopy(dir / "nothing", dir / "target"));
+    EXPECT_FALSE(ReplaceFileWithCopy(dir.path(), dir / "target"));
+    EXPECT_EQ(ReadFile(dir / "target"), "kept");
+    WriteFile(dir / "empty", "");
+    EXPECT_TRUE(ReplaceFileWithCopy(dir / "empty", dir / "target"));
+    EXPECT_EQ(ReadFile(dir / "target"), "");
+    // No sibling is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+} // namespace
+} // namespace partcalc::testing
