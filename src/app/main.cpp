@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
                              std::move(environment)});
     window.Attach(*form);
     services.Windows().Attach(window, cursor);
+    services.ConnectHostServices(session, protocol, *form);
     QObject::connect(&window, &TemplateFormWindow::PictureRequested, &window,
                      [&] { services.Windows().ShowPictureWindow(form->Slide().tooltip); });
     QObject::connect(&window, &TemplateFormWindow::Closed, &app, &QCoreApplication::quit,

@@ -1,11 +1,62 @@
 #include "forms/qt/module_services.h"
 
+#include "forms/model/template_form.h"
+#include "services/dbus_host_objects.h"
 #include "session/startup_steps.h"
 #include "util/file_paths.h"
 
 #include <QCoreApplication>
 
 namespace partcalc {
+
+ModuleServices::ModuleServices(std::filesystem::path helpFile)
+    : helpFile_(std::move(helpFile)),
+      host_(FindRunningHost, [] { QCoreApplication::processEvents(); }) {}
+
+void ModuleServices::ConnectHostServices(SessionState& session, ProtocolLibrary& protocol,
+                                         TemplateForm& form) {
+    form_ = &form;
+    const ProtocolTransfer transfer{
+        [&form](const std::string& name) { form.LoadProtocolValues(name); },
+        [&form](const std::string& name) { form.StoreProtocolValues(name); }};
+    calculationFiles_.emplace(session, protocol, calcFileDialog_, transfer);
+    clipboard_.emplace(session, transfer, MakeCalcServer);
+}
+
+void ModuleServices::OpenCalculationFile() {
+    if (calculationFiles_) {
+        calculationFiles_->OpenCalculationFile();
+    }
+}
+
+void ModuleServices::SaveCalculationFile(const std::string& identifier) {
+    if (calculationFiles_) {
+        calculationFiles_->SaveCalculationFile(identifier);
+    }
+}
+
+void ModuleServices::CopyCalculation(const std::string& identifier, const std::string& caption) {
+    if (clipboard_) {
+        clipboard_->CopyCalculation(identifier, caption);
+    }
+}
+
+void ModuleServices::PasteCalculation(const std::string& identifier, const std::string& caption) {
+    if (clipboard_) {
+        clipboard_->PasteCalculation(identifier, caption);
+    }
+}
+
+void ModuleServices::MeasureIntoControl(std::int16_t element) {
+    if (form_ != nullptr) {
+        TemplateForm& form = *form_;
+        host_.MeasureIntoControl({form, [&form](std::int16_t k) { form.FocusEntry(k); }}, element);
+    }
+}
+
+void ModuleServices::ShowHostDialog(const std::string& protocol) {
+    host_.ShowHostDialog(protocol);
+}
 
 void ModuleServices::ShowHelpFile() {
     help_.Show(helpFile_);

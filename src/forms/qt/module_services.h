@@ -1,20 +1,38 @@
 #pragma once
 
+#include "forms/model/form_services.h"
 #include "forms/qt/help_window.h"
-#include "forms/qt/pending_services.h"
 #include "forms/qt/window_services.h"
+#include "services/calculation_files.h"
+#include "services/clipboard_transfer.h"
+#include "services/host_services.h"
+#include "services/qt_calc_file_dialog.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace partcalc {
 
+class TemplateForm;
+
 // The services the module gives the form: ending at once, letting pending
-// window events run, and the help viewer. The rest are still pending.
-class ModuleServices final : public PendingServices {
+// window events run, the help viewer, the host and CAD services, the picture
+// window, and the font and placement of the windows.
+class ModuleServices final : public FormServices {
 public:
     // `helpFile` is the module's help: the executable's name with ".hlp".
-    explicit ModuleServices(std::filesystem::path helpFile) : helpFile_(std::move(helpFile)) {}
+    explicit ModuleServices(std::filesystem::path helpFile);
 
+    // The calculation files, the clipboard transfer and the measurement work on
+    // the session and the form; until they are connected those menus do nothing.
+    void ConnectHostServices(SessionState& session, ProtocolLibrary& protocol, TemplateForm& form);
+
+    void OpenCalculationFile() override;
+    void SaveCalculationFile(const std::string& identifier) override;
+    void CopyCalculation(const std::string& identifier, const std::string& caption) override;
+    void PasteCalculation(const std::string& identifier, const std::string& caption) override;
+    void MeasureIntoControl(std::int16_t element) override;
+    void ShowHostDialog(const std::string& protocol) override;
     void ShowHelpFile() override;
     void ProcessPendingEvents() override;
     [[noreturn]] void EndAtOnce(int exitCode) override;
@@ -34,6 +52,11 @@ private:
     std::filesystem::path helpFile_;
     HelpWindow help_;
     WindowServices windows_;
+    QtCalcFileDialog calcFileDialog_;
+    HostServices host_;
+    std::optional<CalculationFiles> calculationFiles_;
+    std::optional<ClipboardTransfer> clipboard_;
+    TemplateForm* form_ = nullptr;
 };
 
 // The help file beside the executable, its name matched ignoring letter case.
