@@ -66,8 +66,6 @@ int main(int argc, char** argv) {
     window.Attach(*form);
     services.Windows().Attach(window, cursor);
     services.ConnectHostServices(session, protocol, *form);
-    QObject::connect(&window, &TemplateFormWindow::PictureRequested, &window,
-                     [&] { services.Windows().ShowPictureWindow(form->Slide().tooltip); });
     QObject::connect(&window, &TemplateFormWindow::Closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 

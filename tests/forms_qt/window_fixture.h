@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -106,9 +107,12 @@ public:
         environment.messageFile = dir.path() / "partcalc.msg";
         environment.anotherInstanceRunning = [] { return false; };
         form = std::make_unique<TemplateForm>(FormContext{session, protocol, data, *ui, cursor,
-                                                          forms, services, viewer, *window,
+                                                          forms, *formServices, viewer, *window,
                                                           std::move(environment)});
         window->Attach(*form);
+        if (beforeLoad) {
+            beforeLoad(*window);
+        }
         form->Load("/C_BASE P1");
         return *form;
     }
@@ -145,6 +149,10 @@ public:
     RecordingCursor cursor;
     TopLevelForms forms;
     RecordingServices services;
+    // What the form calls; a test that needs real window services puts its own here.
+    FormServices* formServices = &services;
+    // Runs once the window mirrors the form, before the form loads.
+    std::function<void(TemplateFormWindow&)> beforeLoad;
     RecordingViewer viewer;
     // The form goes before its window.
     std::unique_ptr<TemplateFormWindow> window;

@@ -21,6 +21,8 @@ WindowServices::~WindowServices() = default;
 void WindowServices::Attach(TemplateFormWindow& window, CursorControl& cursor) {
     window_ = &window;
     cursor_ = &cursor;
+    QObject::connect(&window, &TemplateFormWindow::PictureRequested, &window,
+                     [this] { ShowPictureWindow(window_->Slide1()->toolTip().toStdString()); });
 }
 
 void WindowServices::ApplyFontSettings() {

@@ -27,7 +27,8 @@ public:
     WindowServices& operator=(const WindowServices&) = delete;
     ~WindowServices();
 
-    // The main form's window and the screen's pointer, before the form loads.
+    // The main form's window and the screen's pointer, before the form loads;
+    // a click on the window's picture opens the picture window from then on.
     void Attach(TemplateFormWindow& window, CursorControl& cursor);
 
     // The first step of the main form's load: the configured font, and the
