@@ -225,21 +225,62 @@ BENCHMARK(BM_LoadCatalogueCold)
     ->Iterations(kColdIterations)
     ->Unit(benchmark::kMillisecond);
 
+// Starts a program and waits for it; false when it cannot be started.
+bool RunProgram(const std::string& program, std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return true;
+}
+
 void BM_BareQtWindowStartup(benchmark::State& state) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::string program = PARTCALC_BARE_WINDOW;
     for (auto _ : state) {
-        pid_t pid = 0;
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        if (!RunProgram(PARTCALC_BARE_WINDOW, {})) {
             state.SkipWithError("cannot start the bare window");
             break;
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
     }
 }
 BENCHMARK(BM_BareQtWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The module's whole start-up on the catalogue, up to its window on screen:
+// the probe runs the module's own start-up from a program folder of its own,
+// beside copies of the host's libraries and the catalogue's sheet list.
+void BM_ModuleStartup(benchmark::State& state) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const Catalogue catalogue(static_cast<int>(state.range(0)));
+    const fs::path program = catalogue.root / "program";
+    fs::create_directories(program);
+    const fs::path bin = fs::path(PARTCALC_STARTUP_PROBE).parent_path();
+    fs::copy_file(PARTCALC_STARTUP_PROBE, program / "partcalc");
+    for (const char* library : {"libvokcomm.so", "libvokcbf.so", "partcalc.msg"}) {
+        fs::copy_file(bin / library, program / library);
+    }
+    fs::copy_file(catalogue.root / "partcalc.ini", program / "partcalc.ini");
+    fs::create_directories(catalogue.root / "temp");
+    std::ofstream(catalogue.root / "Tessaron.INI", std::ios::app)
+        << "Temp=" << (catalogue.root / "temp").string() << "\n";
+    ::setenv("TESSARON_HOME", catalogue.root.c_str(), 1);
+    LetFilesAge();
+    for (auto _ : state) {
+        if (!RunProgram((program / "partcalc").string(), {"/C_BASE", "BENCH"})) {
+            state.SkipWithError("cannot start the module");
+            break;
+        }
+    }
+    state.counters["sheets"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ModuleStartup)->Arg(5)->Arg(254)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

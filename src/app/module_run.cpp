@@ -1,0 +1,86 @@
+#include "app/module_run.h"
+
+#include "catalog/data_binding.h"
+#include "forms/model/template_form.h"
+#include "forms/qt/message_box_ui.h"
+#include "forms/qt/module_services.h"
+#include "forms/qt/override_cursor.h"
+#include "forms/qt/template_form_window.h"
+#include "forms/qt/text_file_viewer.h"
+#include "forms/qt/top_level_forms.h"
+#include "session/protocol_binding.h"
+#include "session/session_state.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTimer>
+#include <optional>
+#include <string>
+
+namespace partcalc {
+
+namespace {
+
+// The arguments joined with single blanks, as the host wrote the command line.
+std::string CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) {
+            line += ' ';
+        }
+        line += argv[i];
+    }
+    return line;
+}
+
+char UserDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point.front().unicode() < 0x80
+               ? static_cast<char>(point.front().unicode())
+               : '.';
+}
+
+} // namespace
+
+int RunModule(int argc, char** argv, ModuleRun run) {
+    // Qt takes its own options out of argv; the host's command line is kept
+    // as it came.
+    const std::string commandLine = CommandLine(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("partcalc");
+
+    SessionState session;
+    ProtocolLibrary protocol(session.ProtocolStatus);
+    DataLibrary data(session.DataStatus);
+    std::optional<TemplateForm> form;
+    MessageBoxUi ui([&form] { return form ? form->ApplicationTitle() : std::string(); });
+    OverrideCursor cursor;
+    TopLevelForms forms;
+    ModuleServices services(ProgramHelpFile());
+    TextFileViewer viewer;
+    TemplateFormWindow window;
+
+    FormEnvironment environment = ProgramFormEnvironment();
+    environment.decimalSeparator = UserDecimalSeparator();
+    form.emplace(FormContext{session, protocol, data, ui, cursor, forms, services, viewer, window,
+                             std::move(environment)});
+    window.Attach(*form);
+    services.Windows().Attach(window, cursor);
+    services.ConnectHostServices(session, protocol, *form);
+    QObject::connect(&window, &TemplateFormWindow::Closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
+    // A refused command line has beeped and ended the process inside Load.
+    if (!form->Load(commandLine)) {
+        return 1;
+    }
+    window.ShowForm();
+    if (run == ModuleRun::UntilShown) {
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    }
+    const int result = QApplication::exec();
+    form->Terminate();
+    return result;
+}
+
+} // namespace partcalc
