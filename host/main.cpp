@@ -1,113 +1,233 @@
-// Plays the CAD host from the command line: prepares a session on an
-// installation, starts the module on it, and prints the protocol that came
-// back.
+// Plays the CAD host: prepares a session on an installation, serves the host
+// object and the calculation server on the session bus, starts the module on
+// the session, and shows the protocol that came back. Scripted from the
+// command line for tests and demos, or with a window for a person.
+#include "host_objects.h"
 #include "host_session.h"
+#include "host_window.h"
+#include "util/file_paths.h"
+#include "util/ini_file.h"
 
-#include <chrono>
-#include <csignal>
-#include <cstdio>
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
 #include <iostream>
-#include <spawn.h>
+#include <memory>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
+
+using namespace partcalc::host;
 
 void Usage() {
     std::cerr << "usage: partcalc-host --profile DIR --data DIR [--protocol NAME]\n"
                  "         [--standard S] [--language L] [--datafile NAMES] [--recalc]\n"
-                 "         [--value KEY=VALUE]... [--module PATH] [--timeout SECONDS]\n";
+                 "         [--value KEY=VALUE]... [--module PATH] [--timeout SECONDS]\n"
+                 "         [--measure LENGTH|never|off] [--measure-delay MS] [--window] [--serve]\n"
+                 "  --measure LENGTH  answer every measurement with LENGTH (-1: nothing measured)\n"
+                 "  --measure never   take the measurement but never answer\n"
+                 "  --measure off     refuse to measure\n"
+                 "  --window          a window shows the protocols and takes measured lengths\n"
+                 "  --serve           serve the bus objects without starting the module\n";
 }
 
-// Runs the module and waits for it; a module that outlives the timeout is
-// stopped. The exit status, or -1 when it had to be stopped.
-int RunModule(const std::string& module, const std::string& protocol, int timeoutSeconds) {
-    std::string command = "/C_BASE";
-    char* argv[] = {const_cast<char*>(module.c_str()), command.data(),
-                    const_cast<char*>(protocol.c_str()), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, module.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        std::cerr << "partcalc-host: cannot start " << module << "\n";
-        return -1;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, &status, 0);
-            std::cerr << "partcalc-host: the module did not end within " << timeoutSeconds
-                      << " s\n";
-            return -1;
+struct Options {
+    SessionSetup setup;
+    std::string module;
+    int timeoutSeconds = 120;
+    std::string measure = "off";
+    int measureDelayMs = 100;
+    bool window = false;
+    bool serve = false;
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto next = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        std::optional<std::string> value;
+        if (arg == "--recalc") {
+            options.setup.recalc = true;
+            continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (arg == "--window") {
+            options.window = true;
+            continue;
+        }
+        if (arg == "--serve") {
+            options.serve = true;
+            continue;
+        }
+        if (!(value = next())) {
+            return std::nullopt;
+        }
+        try {
+            if (arg == "--profile") {
+                options.setup.profile = *value;
+            } else if (arg == "--data") {
+                options.setup.dataDirectory = *value;
+            } else if (arg == "--protocol") {
+                options.setup.protocol = *value;
+            } else if (arg == "--standard") {
+                options.setup.standard = *value;
+            } else if (arg == "--language") {
+                options.setup.language = *value;
+            } else if (arg == "--datafile") {
+                options.setup.dataFile = *value;
+            } else if (arg == "--value") {
+                const auto equals = value->find('=');
+                options.setup.values.emplace_back(
+                    value->substr(0, equals),
+                    equals == std::string::npos ? "" : value->substr(equals + 1));
+            } else if (arg == "--module") {
+                options.module = *value;
+            } else if (arg == "--timeout") {
+                options.timeoutSeconds = std::stoi(*value);
+            } else if (arg == "--measure") {
+                options.measure = *value;
+            } else if (arg == "--measure-delay") {
+                options.measureDelayMs = std::stoi(*value);
+            } else {
+                return std::nullopt;
+            }
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (options.setup.profile.empty() || options.setup.dataDirectory.empty() ||
+        partcalc::NameLeavesDirectory(options.setup.protocol)) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+void Print(const std::string& text) {
+    std::cout << text << std::flush;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    partcalc::host::SessionSetup setup;
-    std::string module;
-    int timeout = 120;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                Usage();
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--profile") {
-            setup.profile = next();
-        } else if (arg == "--data") {
-            setup.dataDirectory = next();
-        } else if (arg == "--protocol") {
-            setup.protocol = next();
-        } else if (arg == "--standard") {
-            setup.standard = next();
-        } else if (arg == "--language") {
-            setup.language = next();
-        } else if (arg == "--datafile") {
-            setup.dataFile = next();
-        } else if (arg == "--recalc") {
-            setup.recalc = true;
-        } else if (arg == "--value") {
-            const std::string pair = next();
-            const auto equals = pair.find('=');
-            setup.values.emplace_back(pair.substr(0, equals),
-                                      equals == std::string::npos ? "" : pair.substr(equals + 1));
-        } else if (arg == "--module") {
-            module = next();
-        } else if (arg == "--timeout") {
-            timeout = std::stoi(next());
-        } else {
-            Usage();
-            return 2;
-        }
-    }
-    if (setup.profile.empty() || setup.dataDirectory.empty()) {
+    const std::optional<Options> parsed = ParseOptions(argc, argv);
+    if (!parsed) {
         Usage();
         return 2;
     }
+    const Options& options = *parsed;
+    std::unique_ptr<QCoreApplication> app = options.window
+                                                ? std::make_unique<QApplication>(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
     try {
-        partcalc::host::PrepareSession(setup);
+        PrepareSession(options.setup);
     } catch (const std::exception& error) {
         std::cerr << "partcalc-host: " << error.what() << "\n";
         return 1;
     }
-    std::cout << "Prepared protocol " << setup.protocol << " in "
-              << partcalc::host::TempDirectoryOf(setup).string() << "\n";
-    if (!module.empty()) {
-        RunModule(module, setup.protocol, timeout);
+    Print("Prepared protocol " + options.setup.protocol + " in " +
+          TempDirectoryOf(options.setup).string() + "\n");
+
+    const auto writeAnswer = [](const std::string& length) {
+        partcalc::WriteIniString("measure.ini", "Measure", "Length", length);
+    };
+    std::unique_ptr<HostWindow> window;
+    if (options.window) {
+        window = std::make_unique<HostWindow>(writeAnswer);
+        window->show();
     }
-    std::cout << partcalc::host::FormatReport(setup.protocol,
-                                              partcalc::host::ReadProtocol(setup.protocol));
-    return 0;
+    const auto log = [&window](const std::string& text) {
+        Print(text + "\n");
+        if (window) {
+            window->Log(text);
+        }
+    };
+
+    CBaseObject host;
+    host.onShowDialog = [&log](const std::string& protocol) {
+        // The module names the protocol; one that could leave the temp
+        // directory is not read.
+        if (partcalc::NameLeavesDirectory(protocol)) {
+            log("Host dialog refused for protocol name " + protocol);
+            return;
+        }
+        log("Host dialog for protocol " + protocol);
+        // Indented below the request, apart from the report printed at the end.
+        std::string report = FormatReport(protocol, ReadProtocol(protocol));
+        for (std::size_t at = 0; at < report.size(); at = report.find('\n', at) + 1) {
+            report.insert(at, "  ");
+            if (report.find('\n', at) == std::string::npos) {
+                break;
+            }
+        }
+        log(report);
+    };
+    host.onIsMeasure = [&]() -> int {
+        if (window) {
+            window->AskForLength();
+            return 1;
+        }
+        if (options.measure == "off") {
+            log("Measurement refused");
+            return 0;
+        }
+        if (options.measure == "never") {
+            log("Measurement taken, never answered");
+            return 1;
+        }
+        log("Measurement answered with " + options.measure);
+        const std::string answer = options.measure;
+        QTimer::singleShot(options.measureDelayMs, [writeAnswer, answer] { writeAnswer(answer); });
+        return 1;
+    };
+    CalcServerObject server(TempDirectoryOf(options.setup), "VOKCLIP");
+    server.log = log;
+    RegisterHostObjects(host, server);
+
+    QProcess module;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        if (module.state() != QProcess::NotRunning) {
+            module.kill();
+            std::cerr << "partcalc-host: the module did not end within " << options.timeoutSeconds
+                      << " s\n";
+        } else {
+            QCoreApplication::quit();
+        }
+    });
+    QObject::connect(&module, &QProcess::finished, [&] {
+        Print(FormatReport(options.setup.protocol, ReadProtocol(options.setup.protocol)));
+        if (window) {
+            log("The module has ended; close this window to end the host.");
+        } else {
+            QCoreApplication::quit();
+        }
+    });
+    QObject::connect(&module, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            std::cerr << "partcalc-host: cannot start " << options.module << "\n";
+            QCoreApplication::exit(1);
+        }
+    });
+
+    if (!options.module.empty() && !options.serve) {
+        module.setProcessChannelMode(QProcess::ForwardedChannels);
+        module.start(QString::fromStdString(options.module),
+                     {QStringLiteral("/C_BASE"), QString::fromStdString(options.setup.protocol)});
+        deadline.start(options.timeoutSeconds * 1000);
+    } else if (options.serve || window) {
+        if (!window) {
+            deadline.start(options.timeoutSeconds * 1000);
+        }
+    } else {
+        Print(FormatReport(options.setup.protocol, ReadProtocol(options.setup.protocol)));
+        return 0;
+    }
+    return QCoreApplication::exec();
 }
