@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the module on the sample installation
-# under a virtual display: the host simulator prepares a protocol, starts the
-# module, a screenshot is taken, the entries are confirmed, and the protocol
-# that came back is printed.
+# under a virtual display and a private session bus: the host simulator
+# prepares a protocol and starts the module, a length is measured into the
+# form, a screenshot is taken, the entries are confirmed, and the host shows
+# the protocol that came back.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,5 +23,5 @@ if [[ ! -x $bin/partcalc ]]; then
   exit 0
 fi
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/demo-session.sh "$bin" "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash scripts/demo-session.sh "$bin" "$out"
 echo "Screenshot: $out/screenshot.png"

@@ -96,8 +96,8 @@ run() {
     start host.log --measure never
     focus_length
     measure
-    # The module reads the measuring file a bounded number of times.
-    sleep 15
+    # The module reads the measuring file 32000 times, a millisecond apart.
+    sleep 60
     menu f s
     choose_file "$work/calc/never"
     menu f x

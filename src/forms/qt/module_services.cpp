@@ -2,6 +2,7 @@
 
 #include "forms/model/template_form.h"
 #include "services/dbus_host_objects.h"
+#include "services/paced_event_pump.h"
 #include "session/startup_steps.h"
 #include "util/file_paths.h"
 
@@ -10,8 +11,7 @@
 namespace partcalc {
 
 ModuleServices::ModuleServices(std::filesystem::path helpFile)
-    : helpFile_(std::move(helpFile)),
-      host_(FindRunningHost, [] { QCoreApplication::processEvents(); }) {}
+    : helpFile_(std::move(helpFile)), host_(FindRunningHost, [] { RunEventsFor(kMeasurePace); }) {}
 
 void ModuleServices::ConnectHostServices(SessionState& session, ProtocolLibrary& protocol,
                                          TemplateForm& form) {
