@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTimer>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -69,10 +70,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             return std::nullopt;
         }
         try {
+            // The module runs elsewhere: folders are handed on as absolute paths.
             if (arg == "--profile") {
-                options.setup.profile = *value;
+                options.setup.profile = std::filesystem::absolute(*value);
             } else if (arg == "--data") {
-                options.setup.dataDirectory = *value;
+                options.setup.dataDirectory = std::filesystem::absolute(*value);
             } else if (arg == "--protocol") {
                 options.setup.protocol = *value;
             } else if (arg == "--standard") {
