@@ -77,6 +77,8 @@ TEST_F(TemplateFormWindowTest, MirrorsTheFormAfterLoad) {
     EXPECT_TRUE(window->MenuAction(MenuId::MNU_File)->isVisible());
     EXPECT_TRUE(window->MenuAction(MenuId::MNU_Help)->isVisible());
     EXPECT_TRUE(window->MenuAction(MenuId::MNU_Nul_0)->isSeparator());
+    // A separator with a text would be drawn as a titled section.
+    EXPECT_TRUE(window->MenuAction(MenuId::MNU_Nul_0)->text().isEmpty());
     for (MenuId hidden : {MenuId::MNU_Prenos, MenuId::MNU_Nul_1, MenuId::MNU_Protocol}) {
         EXPECT_FALSE(window->MenuAction(hidden)->isVisible());
     }

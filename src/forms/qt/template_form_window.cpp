@@ -485,7 +485,12 @@ void TemplateFormWindow::BuildMenus() {
             QMenu* parent = item.parent ? menus_[*item.parent] : nullptr;
             action = parent != nullptr ? parent->addAction(ToQString(item.caption))
                                        : menuBar()->addAction(ToQString(item.caption));
-            action->setSeparator(item.caption == "-");
+            if (item.caption == "-") {
+                // A separator with a text is drawn as a titled section by
+                // some styles: it keeps no text.
+                action->setText(QString());
+                action->setSeparator(true);
+            }
             connect(action, &QAction::triggered, this, [this, id] {
                 if (form_ != nullptr) {
                     form_->MenuClick(id);
