@@ -1,6 +1,7 @@
 #include "session/session_start.h"
 
 #include "session/messages.h"
+#include "util/continue_on_failure.h"
 #include "util/file_paths.h"
 #include "util/ini_file.h"
 #include "util/text_utils.h"
@@ -11,22 +12,6 @@
 #include <exception>
 
 namespace partcalc {
-
-namespace {
-
-// Continue-on-failure: a step that fails is skipped, and only the trace hook
-// hears of it.
-template <typename Step> void RunStep(std::string_view name, Step&& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        TraceStep(std::string(name) + " failed: " + error.what());
-    } catch (...) {
-        TraceStep(std::string(name) + " failed");
-    }
-}
-
-} // namespace
 
 void EndProcessAtOnce(int exitCode) {
     std::fflush(nullptr);

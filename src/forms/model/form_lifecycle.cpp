@@ -1,7 +1,7 @@
 // Load, close and end of the main form.
-#include "forms/model/continue_on_failure.h"
 #include "forms/model/template_form.h"
 #include "session/session_start.h"
+#include "util/continue_on_failure.h"
 
 namespace partcalc {
 

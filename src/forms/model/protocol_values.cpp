@@ -1,8 +1,8 @@
 // Moving the form's values to and from a protocol, and the protocol summary.
 #include "catalog/parse_number.h"
-#include "forms/model/continue_on_failure.h"
 #include "forms/model/template_form.h"
 #include "session/messages.h"
+#include "util/continue_on_failure.h"
 #include "util/number_text.h"
 #include "util/text_utils.h"
 
