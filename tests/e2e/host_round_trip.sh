@@ -7,7 +7,9 @@
 #   measure:       a length measured in the drawing lands in the focused row.
 #   measure-none:  the host answers -1: the row keeps its value.
 #   measure-never: the host never answers: the row gets 0 after the bounded wait.
-#   ways-out:      the host's dialog is asked for on confirm and on Exit.
+#   ways-out:      confirming a typed length leaves return code 1 with the sheet, every row and
+#                  every computed value; Exit leaves return code 0; the host's dialog is asked
+#                  for on both.
 # Usage: host_round_trip.sh BIN_DIR SAMPLE_DIR MODE
 set -euo pipefail
 bin=$1
@@ -105,6 +107,9 @@ run() {
     ;;
   ways-out)
     start confirm.log --protocol CONFIRMED
+    # The user replaces the length and confirms.
+    key Tab ctrl+a
+    xdotool type --delay 50 "55"
     key Return
     wait "$host"
     start cancel.log --protocol CANCELLED
@@ -171,6 +176,15 @@ measure-never)
 ways-out)
   dialog confirm.log | grep -q "^Host dialog for protocol CONFIRMED$" || fail "no dialog on confirm"
   dialog confirm.log | grep -q "return code 1 (confirmed)" || fail "no return code 1 at the dialog"
+  # The sheet, every row and every computed value, rows before computed values.
+  final confirm.log | grep -qx "  TabKey = HEXBOLT.CBF" || fail "no TabKey"
+  final confirm.log | grep -qx "  d = 12 mm" || fail "d was not stored"
+  final confirm.log | grep -qx "  l = 55 mm" || fail "the typed length was not stored"
+  final confirm.log | grep -qx "  As = 84.27 mm2" || fail "the computed stress area is missing"
+  row=$(final confirm.log | grep -n "^  m = " | cut -d: -f1)
+  computed=$(final confirm.log | grep -n "^  As = " | cut -d: -f1)
+  [[ -n $row && -n $computed ]] && ((row < computed)) || fail "a computed value came before the rows"
+  final cancel.log | grep -q "return code 0 (cancelled)" || fail "no return code 0 after Exit"
   dialog cancel.log | grep -q "^Host dialog for protocol CANCELLED$" || fail "no dialog on Exit"
   dialog cancel.log | grep -q "return code 0 (cancelled)" || fail "no return code 0 at the dialog"
   ;;
