@@ -192,6 +192,15 @@ TEST_F(TemplateFormWindowTest, AStrictListFieldKeepsTheFocusOnAWrongEntry) {
     EXPECT_EQ(recordingUi.beeps - beeps, 1);
 }
 
+TEST_F(TemplateFormWindowTest, TypingTheStartOfAListItemIsNotCompleted) {
+    Show();
+    Combo(3)->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(Combo(3)->count(), 2);
+    Retype(3, "Cop");
+    EXPECT_EQ(Text(3), "Cop");
+    EXPECT_TRUE(Combo(3)->lineEdit()->selectedText().isEmpty());
+}
+
 TEST_F(TemplateFormWindowTest, LeavingAFieldCompletesItsNumber) {
     Show();
     Combo(2)->setFocus(Qt::MouseFocusReason);

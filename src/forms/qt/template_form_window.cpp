@@ -1,11 +1,13 @@
 #include "forms/qt/template_form_window.h"
 
+#include "forms/qt/entry_combo_box.h"
 #include "forms/qt/picture_view.h"
 #include "forms/qt/window_detail.h"
 #include "forms/window/font_rules.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -56,7 +58,8 @@ Widget* ElementOf(const std::vector<std::unique_ptr<Widget>>& elements, int k) {
 using window_detail::Applying;
 using window_detail::ToQString;
 
-TemplateFormWindow::TemplateFormWindow(TwipScale scale) : scale_(scale) {
+TemplateFormWindow::TemplateFormWindow(TwipScale scale)
+    : scale_(scale), bareCompleter_(EntryComboBox::MakeBareCompleter()) {
     setObjectName("TemplateForm");
     // A fixed single border without a maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -197,12 +200,8 @@ std::optional<ControlId> TemplateFormWindow::IdOf(const QObject* object) const {
 }
 
 std::unique_ptr<QComboBox> TemplateFormWindow::MakeCombo(std::int16_t k) {
-    auto combo = std::make_unique<QComboBox>(frame_);
+    std::unique_ptr<QComboBox> combo = std::make_unique<EntryComboBox>(frame_, *bareCompleter_);
     combo->setObjectName(ElementName("Combo_L", k));
-    combo->setEditable(true);
-    // The entry is what the user typed: no completion, no items added.
-    combo->setCompleter(nullptr);
-    combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(12);
     combo->setFocusPolicy(Qt::StrongFocus);
     combo->installEventFilter(this);
@@ -245,7 +244,11 @@ void TemplateFormWindow::CreateRowControl(ControlId id) {
         combo->setHidden(true);
         if (!combos_.empty()) {
             combo->setGeometry(combos_.front()->geometry());
-            combo->setFont(combos_.front()->font());
+            // A font change makes a combo box build its list popup at once;
+            // most boxes inherit the first one's font anyway.
+            if (combo->font() != combos_.front()->font()) {
+                combo->setFont(combos_.front()->font());
+            }
         }
         combos_.push_back(std::move(combo));
         tabIndexes_.push_back(k);

@@ -15,6 +15,7 @@
 
 class QAction;
 class QComboBox;
+class QCompleter;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -134,6 +135,7 @@ private:
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
     std::vector<std::unique_ptr<QLabel>> labels_;
+    std::unique_ptr<QCompleter> bareCompleter_;
     std::vector<std::unique_ptr<QComboBox>> combos_;
     std::vector<std::unique_ptr<QLabel>> units_;
     std::vector<std::unique_ptr<QPushButton>> extenders_;
