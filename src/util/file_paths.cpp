@@ -53,6 +53,10 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 }
 
 fs::path ResolveCaseInsensitive(const fs::path& path) {
+    return CaseInsensitiveResolver().Resolve(path);
+}
+
+fs::path CaseInsensitiveResolver::Resolve(const fs::path& path) {
     std::error_code error;
     if (path.empty() || fs::exists(path, error)) {
         return path;
@@ -62,22 +66,29 @@ fs::path ResolveCaseInsensitive(const fs::path& path) {
     fs::path resolved = path.root_path();
     for (const auto& part : path.relative_path()) {
         fs::path next = resolved / part;
-        if (!fs::exists(next, error) && part != "." && part != "..") {
-            const fs::path directory = resolved.empty() ? fs::path(".") : resolved;
-            const std::string wanted = part.string();
-            for (fs::directory_iterator it(directory, error), end; !error && it != end;
-                 it.increment(error)) {
-                const std::string candidate = it->path().filename().string();
-                if (EqualsIgnoreCase(candidate, wanted)) {
-                    next = resolved / candidate;
-                    break;
-                }
+        if (part != "." && part != ".." && !fs::exists(next, error)) {
+            const Listing& listing = ListingOf(resolved.empty() ? fs::path(".") : resolved);
+            if (const auto found = listing.find(LowerCase(part.string())); found != listing.end()) {
+                next = resolved / found->second;
             }
-            error.clear();
         }
         resolved = std::move(next);
     }
     return resolved;
+}
+
+const CaseInsensitiveResolver::Listing&
+CaseInsensitiveResolver::ListingOf(const fs::path& directory) {
+    const auto [entry, added] = listings_.try_emplace(directory.string());
+    if (added) {
+        std::error_code error;
+        for (fs::directory_iterator it(directory, error), end; !error && it != end;
+             it.increment(error)) {
+            std::string name = it->path().filename().string();
+            entry->second.try_emplace(LowerCase(name), std::move(name));
+        }
+    }
+    return entry->second;
 }
 
 fs::path IniLiteralPath(std::string_view file) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace partcalc {
 
@@ -24,6 +25,23 @@ std::string JoinPath(std::string_view directory, std::string_view name);
 // the exact name exists: each missing part of the path is looked up in its
 // directory. Returns the path unchanged when nothing matches.
 std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);
+
+// The same lookup for many names at once: each directory is read once and
+// kept, so resolving a name per sheet does not read the folder per sheet.
+// Files made in a folder after it was read are seen only under their exact
+// name.
+class CaseInsensitiveResolver {
+public:
+    std::filesystem::path Resolve(const std::filesystem::path& path);
+
+private:
+    // The entries of a directory by their lower-case names; the first entry
+    // of a name wins, as a search through the folder would find it.
+    using Listing = std::unordered_map<std::string, std::string>;
+    const Listing& ListingOf(const std::filesystem::path& directory);
+
+    std::unordered_map<std::string, Listing> listings_;
+};
 
 // A bare ini name goes to the profile directory; anything else is resolved
 // ignoring case.

@@ -50,7 +50,7 @@ void TemplateForm::InitSheets() {
     BuildTabs(std::move(sheets), std::move(files));
 }
 
-std::string TemplateForm::TabImageFile(const Sheet& sheet) const {
+std::string TemplateForm::TabImageFile(const Sheet& sheet, CaseInsensitiveResolver& names) const {
     // The data library names the picture with its directory; the image's name
     // is the picture's file name up to its first ".", with ".bmp".
     const std::filesystem::path picture(sheet.Picture);
@@ -59,21 +59,21 @@ std::string TemplateForm::TabImageFile(const Sheet& sheet) const {
     if (point == std::string::npos) {
         return {};
     }
-    return ResolveCaseInsensitive(picture.parent_path() / (name.substr(0, point) + ".bmp"))
-        .string();
+    return names.Resolve(picture.parent_path() / (name.substr(0, point) + ".bmp")).string();
 }
 
 void TemplateForm::AddTabs() {
     tabs_.clear();
     selectedTab_ = 0;
     view_.TabsCleared();
+    CaseInsensitiveResolver names; // the sheets' pictures share few folders
     for (const Sheet& sheet : sheets_.Sheets) {
         SheetTab tab;
         tab.key = sheet.Key;
         tab.tooltip = sheet.Caption;
         bool loaded = false;
         RunStep("Tab image", [&] {
-            const std::string image = TabImageFile(sheet);
+            const std::string image = TabImageFile(sheet, names);
             loaded = !image.empty() && view_.LoadTabImage(image);
             if (loaded) {
                 tab.image = image;

@@ -27,6 +27,8 @@
 
 namespace partcalc {
 
+class CaseInsensitiveResolver;
+
 // Where the form finds its files and what it asks of the process.
 struct FormEnvironment {
     std::filesystem::path programDirectory; // calc.ini and the protocol summary
@@ -162,7 +164,7 @@ private:
     void MoveIfChanged(ControlId id, int Left, int Top);
     void FitRowsIntoFrame();
     void AddTabs();
-    std::string TabImageFile(const Sheet& sheet) const;
+    std::string TabImageFile(const Sheet& sheet, CaseInsensitiveResolver& names) const;
 
     // Control primitives: change the state, then tell the view.
     Control* FindControl(ControlId id);
