@@ -2,6 +2,7 @@
 
 #include "forms/qt/entry_combo_box.h"
 #include "forms/qt/picture_view.h"
+#include "forms/qt/sheet_tab_bar.h"
 #include "forms/qt/window_detail.h"
 #include "forms/window/font_rules.h"
 
@@ -73,7 +74,7 @@ TemplateFormWindow::TemplateFormWindow(TwipScale scale)
 
     tabPane_ = new TabPane(client_);
     tabPane_->setObjectName("TabStrip1Pane");
-    tabBar_ = new QTabBar(client_);
+    tabBar_ = new SheetTabBar(client_);
     tabBar_->setObjectName("TabStrip1");
     tabBar_->setDrawBase(false);
     tabBar_->setExpanding(false);
