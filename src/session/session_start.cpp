@@ -114,10 +114,10 @@ void FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSt
     const std::string p = session.ProtocolName;
     RunStep("StoreProtocolValues", [&] { steps.StoreProtocolValues(p); });
     RunStep("Session file", [&] {
-        const std::string file = SessionFilePath(session, p);
-        WriteIniString(file, "Acad", "Id", session.DrawingId);
-        WriteIniString(file, "View", "View", session.ViewName);
-        WriteIniString(file, "View", "Main", session.ViewName);
+        // One replacement of the file: the host never sees half of the three.
+        WriteIniStrings(SessionFilePath(session, p), {{"Acad", "Id", session.DrawingId},
+                                                      {"View", "View", session.ViewName},
+                                                      {"View", "Main", session.ViewName}});
     });
     RunStep("Return code", [&] {
         protocol.Lib_Com_OpenProtocol(session.ProtocolName);

@@ -298,6 +298,14 @@ void WriteIniString(std::string_view file, std::string_view section, std::string
                   [&](IniDocument& document) { document.Set(section, key, value); });
 }
 
+void WriteIniStrings(std::string_view file, std::initializer_list<IniEntry> entries) {
+    UpdateIniFile(IniFilePath(file), [&](IniDocument& document) {
+        for (const IniEntry& entry : entries) {
+            document.Set(entry.section, entry.key, entry.value);
+        }
+    });
+}
+
 bool FlushIniFile(std::string_view file) {
     const fs::path path = IniFilePath(file);
     FileDescriptor handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ std::string ReadIniValue(const IniDocument* document, std::string_view section,
 // that does not exist or a read-only file makes it fail quietly.
 void WriteIniString(std::string_view file, std::string_view section, std::string_view key,
                     std::string_view value);
+// Several keys of one file in one replacement of the file, in this order.
+struct IniEntry {
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+};
+void WriteIniStrings(std::string_view file, std::initializer_list<IniEntry> entries);
 // Makes the file's content durable; true when the file exists and was synced.
 bool FlushIniFile(std::string_view file);
 

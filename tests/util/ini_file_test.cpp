@@ -65,6 +65,18 @@ TEST_F(IniFileTest, WritesCreateFileSectionAndKeyAndKeepOtherLines) {
     EXPECT_EQ(ReadIniString(file, "View", "Main", "default"), "");
 }
 
+TEST_F(IniFileTest, SeveralKeysGoInOneReplacementInTheirOrder) {
+    const std::string file = dir / "P1.tmp";
+    WriteFile(file, "[View]\nMain=Old\n");
+    WriteIniStrings(file, {{"Acad", "Id", "7"}, {"View", "View", "Top"}, {"View", "Main", "Top"}});
+    EXPECT_EQ(ReadFile(file), "[View]\nMain=Top\nView=Top\n\n[Acad]\nId=7\n");
+    EXPECT_EQ(ReadIniString(file, "Acad", "Id", ""), "7");
+    // Nothing of it lands in a read-only file.
+    fs::permissions(file, fs::perms::owner_read);
+    WriteIniStrings(file, {{"Acad", "Id", "8"}});
+    EXPECT_EQ(ReadIniString(file, "Acad", "Id", ""), "7");
+}
+
 TEST_F(IniFileTest, ReadsSeeChangesMadeBehindTheCache) {
     const std::string file = dir / "session.tmp";
     WriteFile(file, "[Acad]\nId=1\n");
