@@ -253,27 +253,46 @@ void BM_BareQtWindowStartup(benchmark::State& state) {
 }
 BENCHMARK(BM_BareQtWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The module's whole start-up on the catalogue, up to its window on screen:
-// the probe runs the module's own start-up from a program folder of its own,
-// beside copies of the host's libraries and the catalogue's sheet list.
-void BM_ModuleStartup(benchmark::State& state) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const Catalogue catalogue(static_cast<int>(state.range(0)));
-    const fs::path program = catalogue.root / "program";
-    fs::create_directories(program);
-    const fs::path bin = fs::path(PARTCALC_STARTUP_PROBE).parent_path();
-    fs::copy_file(PARTCALC_STARTUP_PROBE, program / "partcalc");
-    for (const char* library : {"libvokcomm.so", "libvokcbf.so", "partcalc.msg"}) {
-        fs::copy_file(bin / library, program / library);
+// The module's whole start-up, up to its window on screen: the probe runs the
+// module's own start-up from a program folder of its own, beside copies of the
+// host's libraries and the program files (sheet list, messages).
+class StartupInstallation {
+public:
+    // `programFiles` are copied beside the probe; `data` is the data folder.
+    StartupInstallation(const fs::path& root, const fs::path& data,
+                        const std::vector<fs::path>& programFiles)
+        : program_(root / "program") {
+        fs::create_directories(program_);
+        const fs::path bin = fs::path(PARTCALC_STARTUP_PROBE).parent_path();
+        fs::copy_file(PARTCALC_STARTUP_PROBE, program_ / "partcalc");
+        for (const char* library : {"libvokcomm.so", "libvokcbf.so"}) {
+            fs::copy_file(bin / library, program_ / library);
+        }
+        for (const fs::path& file : programFiles) {
+            fs::copy_file(file, program_ / file.filename(), fs::copy_options::overwrite_existing);
+        }
+        fs::create_directories(root / "temp");
+        std::ofstream(root / "Tessaron.INI") << "[DataBases]\nVokData=" << data.string()
+                                             << "\nTemp=" << (root / "temp").string() << "\n";
+        ::setenv("TESSARON_HOME", root.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
-    fs::copy_file(catalogue.root / "partcalc.ini", program / "partcalc.ini");
-    fs::create_directories(catalogue.root / "temp");
-    std::ofstream(catalogue.root / "Tessaron.INI", std::ios::app)
-        << "Temp=" << (catalogue.root / "temp").string() << "\n";
-    ::setenv("TESSARON_HOME", catalogue.root.c_str(), 1);
+    bool Start() const {
+        return RunProgram((program_ / "partcalc").string(), {"/C_BASE", "BENCH"});
+    }
+
+private:
+    fs::path program_;
+};
+
+void BM_ModuleStartup(benchmark::State& state) {
+    const Catalogue catalogue(static_cast<int>(state.range(0)));
+    const fs::path bin = fs::path(PARTCALC_STARTUP_PROBE).parent_path();
+    const StartupInstallation installation(catalogue.root, catalogue.root / "data",
+                                           {catalogue.root / "partcalc.ini", bin / "partcalc.msg"});
     LetFilesAge();
     for (auto _ : state) {
-        if (!RunProgram((program / "partcalc").string(), {"/C_BASE", "BENCH"})) {
+        if (!installation.Start()) {
             state.SkipWithError("cannot start the module");
             break;
         }
@@ -281,6 +300,27 @@ void BM_ModuleStartup(benchmark::State& state) {
     state.counters["sheets"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ModuleStartup)->Arg(5)->Arg(254)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on the sample installation: its five part types with pictures,
+// proofs and the program's own files.
+void BM_ModuleStartupSample(benchmark::State& state) {
+    std::string pattern = (fs::temp_directory_path() / "partcalc-sample-XXXXXX").string();
+    const fs::path root = ::mkdtemp(pattern.data());
+    const fs::path program = fs::path(PARTCALC_SAMPLE) / "program";
+    {
+        const StartupInstallation installation(root, fs::path(PARTCALC_SAMPLE) / "data",
+                                               {program / "partcalc.ini", program / "partcalc.msg",
+                                                program / "partcalc.hlp", program / "calc.ini"});
+        for (auto _ : state) {
+            if (!installation.Start()) {
+                state.SkipWithError("cannot start the module");
+                break;
+            }
+        }
+    }
+    fs::remove_all(root);
+}
+BENCHMARK(BM_ModuleStartupSample)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
