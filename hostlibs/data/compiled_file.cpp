@@ -143,22 +143,20 @@ std::optional<FileError> CompiledFile::resolveFormula(std::size_t index) {
         return FileError{v.ruleLine, "formula of " + inQuotes(v.name) + ": " + text};
     };
     try {
-        rule.formula = std::make_unique<Formula>(v.formula);
-        for (const auto& name : rule.formula->names()) {
+        rule.formula = std::make_unique<Formula>(v.formula, [&](const std::string& name) {
             const auto var = varIndexByName(name);
             if (!var) {
-                return fail(inQuotes(name) + " is not a variable of this file");
+                throw FormulaError{inQuotes(name) + " is not a variable of this file"};
             }
             const auto& input = file_.variables[static_cast<std::size_t>(*var)];
             if (input.isText()) {
-                return fail(inQuotes(name) +
-                            " is a text variable; formulas compute with numbers only");
+                throw FormulaError{inQuotes(name) +
+                                   " is a text variable; formulas compute with numbers only"};
             }
-            rule.formula->bind(name, &slots_[static_cast<std::size_t>(*var)]);
             rule.formulaInputs.push_back(*var);
             dependencies_[index].push_back(*var);
-        }
-        rule.formula->compile();
+            return &slots_[static_cast<std::size_t>(*var)];
+        });
     } catch (const FormulaError& e) {
         return fail(e.text);
     }

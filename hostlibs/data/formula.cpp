@@ -110,19 +110,31 @@ const mu::Parser& prototype() {
 
 } // namespace
 
-Formula::Formula(const std::string& expression) {
+Formula::Formula(const std::string& expression, const SlotOf& slotOf) {
     if (assigns(expression)) {
         throw FormulaError{"'=' is not a comparison; write '==' to compare"};
     }
     try {
         parser_ = std::make_unique<mu::Parser>(prototype());
+        // Names are met during the one parse, which the first evaluation
+        // does; their values at this point do not matter.
+        slotOf_ = &slotOf;
+        parser_->SetVarFactory(&Formula::slotFor, this);
         parser_->SetExpr(expression);
-        for (const auto& used : parser_->GetUsedVar()) {
-            names_.push_back(used.first);
+        (void)parser_->Eval();
+        slotOf_ = nullptr;
+        if (parser_->GetNumResults() != 1) {
+            throw FormulaError{"one expression expected, not several separated by ','"};
         }
     } catch (const mu::Parser::exception_type& e) {
         throw fromParser(e);
-    } catch (const FormulaError&) {
+    } catch (const FormulaError& e) {
+        if (e.domain) {
+            // A function outside its domain for the values at hand: the
+            // expression itself is sound.
+            slotOf_ = nullptr;
+            return;
+        }
         throw;
     } catch (const std::exception& e) {
         throw FormulaError{e.what()};
@@ -131,29 +143,12 @@ Formula::Formula(const std::string& expression) {
 
 Formula::~Formula() = default;
 
-void Formula::bind(const std::string& name, double* slot) {
-    try {
-        parser_->DefineVar(name, slot);
-    } catch (const mu::Parser::exception_type& e) {
-        throw fromParser(e);
+double* Formula::slotFor(const char* name, void* formula) {
+    const auto* self = static_cast<const Formula*>(formula);
+    if (self->slotOf_ == nullptr) {
+        throw FormulaError{std::string("'") + name + "' is not known here"};
     }
-}
-
-void Formula::compile() {
-    try {
-        (void)parser_->Eval();
-        if (parser_->GetNumResults() != 1) {
-            throw FormulaError{"one expression expected, not several separated by ','"};
-        }
-    } catch (const mu::Parser::exception_type& e) {
-        throw fromParser(e);
-    } catch (const FormulaError& e) {
-        if (!e.domain) {
-            throw;
-        }
-    } catch (const std::exception& e) {
-        throw FormulaError{e.what()};
-    }
+    return (*self->slotOf_)(name);
 }
 
 double Formula::evaluate() const {

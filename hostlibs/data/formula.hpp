@@ -2,6 +2,7 @@
 // times over variable slots that the compiled file owns.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,27 +23,26 @@ struct FormulaError {
 
 class Formula {
 public:
-    // Parses the expression; throws FormulaError.
-    explicit Formula(const std::string& expression);
+    // Gives the slot a name of the expression reads, the first time the name
+    // is met; throws FormulaError for a name the formula may not use. The
+    // slot must outlive the formula.
+    using SlotOf = std::function<double*(const std::string& name)>;
+
+    // Parses the expression once, asking `slotOf` for each name as the parse
+    // meets it, and builds the byte code; throws FormulaError.
+    Formula(const std::string& expression, const SlotOf& slotOf);
     ~Formula();
     Formula(const Formula&) = delete;
     Formula& operator=(const Formula&) = delete;
-
-    // The names the expression uses, as written.
-    const std::vector<std::string>& names() const { return names_; }
-
-    // Binds a used name to its slot; the slot must outlive the formula.
-    void bind(const std::string& name, double* slot);
-
-    // Builds the byte code once all names are bound; throws FormulaError.
-    void compile();
 
     // Throws FormulaError; the result may be infinite or NaN.
     double evaluate() const;
 
 private:
+    static double* slotFor(const char* name, void* formula);
+
     std::unique_ptr<mu::Parser> parser_;
-    std::vector<std::string> names_;
+    const SlotOf* slotOf_ = nullptr; // only while parsing
 };
 
 } // namespace vokcbf
