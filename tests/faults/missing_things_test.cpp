@@ -227,7 +227,7 @@ TEST_P(MissingThingTest, EndsAsDefinedWithoutCrashHangOrStrayWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MissingThingTest, ::testing::ValuesIn(kMissingThings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace partcalc::faults
