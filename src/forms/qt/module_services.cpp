@@ -8,6 +8,17 @@
 
 #include <QCoreApplication>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PARTCALC_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARTCALC_LEAK_CHECK 1
+#endif
+#endif
+#ifdef PARTCALC_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace partcalc {
 
 ModuleServices::ModuleServices(std::filesystem::path helpFile)
@@ -67,6 +78,11 @@ void ModuleServices::ProcessPendingEvents() {
 }
 
 void ModuleServices::EndAtOnce(int exitCode) {
+#ifdef PARTCALC_LEAK_CHECK
+    // Ending at once skips the sanitizer's leak check at exit, and confirming
+    // always ends this way: check now, with everything the module holds in reach.
+    __lsan_do_leak_check();
+#endif
     EndProcessAtOnce(exitCode);
 }
 
