@@ -148,6 +148,10 @@ final() { sed -n '/^Protocol /,$p' "$work/$1"; }
 dialog() { sed -n '/^Host dialog for protocol /,/^$/p' "$work/$1"; }
 
 grep -q "did not end" "$work"/*.log && fail "a module did not end"
+# The host ignores how the module ended and the script how the host did, so a
+# sanitizer's report (a leak included) is found in their output.
+grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$work"/*.log &&
+  fail "a sanitizer reported an error in the module or the host"
 case $mode in
 save-open)
   [[ -f $work/calc/bolt.cal ]] || fail "no calculation file bolt.cal"
