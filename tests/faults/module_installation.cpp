@@ -247,6 +247,22 @@ void Type(const std::string& window, const std::string& text) {
     std::this_thread::sleep_for(400ms);
 }
 
+std::optional<Geometry> GeometryOf(const std::string& window) {
+    std::istringstream lines(
+        Shell("timeout 10 " PARTCALC_XDOTOOL " getwindowgeometry --shell " + window));
+    std::map<std::string, int> values;
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) {
+            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        }
+    }
+    if (!values.contains("X") || !values.contains("WIDTH")) {
+        return std::nullopt;
+    }
+    return Geometry{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+}
+
 } // namespace display
 
 std::optional<std::string> WaitForModuleWindow() {

@@ -96,6 +96,14 @@ std::optional<std::string> WaitForWindow(const std::string& pattern, bool byName
 void Keys(const std::string& window, const std::vector<std::string>& keys);
 // Types the text into the window's focused control.
 void Type(const std::string& window, const std::string& text);
+// Where the window is on the display, in pixels.
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+std::optional<Geometry> GeometryOf(const std::string& window);
 } // namespace display
 
 // The module's window, once it is on screen.
