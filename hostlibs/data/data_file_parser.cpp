@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -361,7 +362,8 @@ private:
             v.ruleLine = line_;
         } else if (!key && n == "digits") {
             const auto d = exactNumber(value);
-            if (!d || *d != static_cast<double>(static_cast<int>(*d)) || *d < 1 || *d > 15) {
+            // The range first: a number beyond int has no whole part to compare.
+            if (!d || *d < 1 || *d > 15 || *d != std::trunc(*d)) {
                 fail("digits must be a whole number from 1 to 15, not " + inQuotes(value));
             }
             v.digits = static_cast<int>(*d);
