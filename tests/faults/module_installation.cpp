@@ -20,9 +20,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Program files the module finds beside its executable.
-const char* const kProgramFiles[] = {"partcalc",     "libvokcomm.so", "libvokcbf.so",
-                                     "partcalc.ini", "partcalc.msg",  "partcalc.hlp",
-                                     "calc.ini"};
+const char* const kProgramFiles[] = {"partcalc.ini", "partcalc.msg", "partcalc.hlp", "calc.ini"};
 
 bool TakesNewFiles(const fs::path& directory) {
     const fs::path probe = directory / ".write-probe";
@@ -124,12 +122,29 @@ UnwritableDirectory::~UnwritableDirectory() {
     fs::permissions(directory_, fs::perms::owner_write, fs::perm_options::add, ignored);
 }
 
-ModuleInstallation::ModuleInstallation() {
+fs::path ModuleInstallation::DefaultModule() {
+    return fs::path(PARTCALC_BIN_DIR) / "partcalc";
+}
+
+ModuleInstallation::ModuleInstallation(const fs::path& module) {
     std::string pattern = (fs::temp_directory_path() / "partcalc-faults-XXXXXX").string();
     root_ = ::mkdtemp(pattern.data());
     fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     fs::create_directories(Program());
+    // The programs are linked where the file system allows it: they are large
+    // and never written.
+    const auto place = [this](const fs::path& from, const std::string& name) {
+        std::error_code linked;
+        fs::create_hard_link(from, Program() / name, linked);
+        if (linked) {
+            fs::copy_file(from, Program() / name);
+        }
+    };
+    place(module, "partcalc");
+    for (const char* name : {"libvokcomm.so", "libvokcbf.so"}) {
+        place(fs::path(PARTCALC_BIN_DIR) / name, name);
+    }
     for (const char* name : kProgramFiles) {
         fs::copy_file(fs::path(PARTCALC_BIN_DIR) / name, Program() / name);
     }
@@ -162,8 +177,8 @@ bool ModuleInstallation::PrepareSession(const HostOptions& options) {
     if (options.serve) {
         argv.insert(argv.end(), {"--serve", "--timeout", "300"});
     }
-    const EnvironmentChanges environment = {{"XDG_CONFIG_HOME", Settings().string()},
-                                            {"ASAN_OPTIONS", "detect_leaks=0"}};
+    EnvironmentChanges environment = ModuleEnvironment();
+    environment.push_back({"QT_QPA_PLATFORM", "offscreen"});
     host_ =
         std::make_unique<ChildProcess>(argv, environment, root_ / "host.log", root_ / "host.err");
     if (!options.serve) {
@@ -191,9 +206,10 @@ EnvironmentChanges ModuleInstallation::ModuleEnvironment() const {
             {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
             {"QT_QPA_PLATFORM", "xcb"},
             {"PARTCALC_TRACE", "1"},
-            // Qt keeps some of its memory to the end; the module's own faults
-            // are what these runs look for.
-            {"ASAN_OPTIONS", "detect_leaks=0"},
+            // Leaks are checked, with the toolkit's own allocations suppressed
+            // by the project's reviewed list.
+            {"ASAN_OPTIONS", "detect_leaks=1"},
+            {"LSAN_OPTIONS", "suppressions=" PARTCALC_LSAN_SUPPRESSIONS ":print_suppressions=0"},
             {"UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"}};
 }
 

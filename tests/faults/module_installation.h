@@ -50,7 +50,10 @@ struct HostOptions {
 
 class ModuleInstallation {
 public:
-    ModuleInstallation();
+    // `module` is the program copied in as the module (the real one unless
+    // a test brings its own).
+    explicit ModuleInstallation(const std::filesystem::path& module = DefaultModule());
+    static std::filesystem::path DefaultModule();
     ModuleInstallation(const ModuleInstallation&) = delete;
     ModuleInstallation& operator=(const ModuleInstallation&) = delete;
     ~ModuleInstallation();

@@ -37,6 +37,7 @@ void ExpectCleanEnd(const RunResult& run, const std::set<std::string>& mayChange
     EXPECT_TRUE(run.end.exited && run.end.exitCode == exitCode) << run.end.Describe() << "\n"
                                                                 << run.moduleErrors;
     EXPECT_EQ(SanitizerReport(run.moduleErrors), "");
+    EXPECT_EQ(SanitizerReport(run.hostLog), "");
     std::string unexpected;
     std::istringstream changes(TreeChanges(run.before, run.after));
     for (std::string line; std::getline(changes, line);) {
