@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadFile;
-using testing::ScopedEnv;
+using testing::SessionDirectories;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -29,12 +29,8 @@ const std::string kHostText = "; prepared by the host\r\n"
 constexpr int kHostKeys = 400;
 constexpr int kModuleStores = 150;
 
-class ConcurrentWritersTest : public ::testing::Test {
+class ConcurrentWritersTest : public ::testing::Test, protected SessionDirectories {
 protected:
-    TempDir home;
-    TempDir temp;
-    ScopedEnv homeEnv{"TESSARON_HOME", home.path().string()};
-    ScopedEnv tempEnv{"TMPDIR", temp.path().string()};
     TempDir work;
 
     ChildEnd Run(ChildProcess& child, const std::string& name) const {

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadFile;
-using testing::ScopedEnv;
+using testing::SessionDirectories;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -37,12 +37,8 @@ const std::string kHostText = "; prepared by the host\r\n"
 
 constexpr int kKeys = 300;
 
-class TornStoreTest : public ::testing::Test {
+class TornStoreTest : public ::testing::Test, protected SessionDirectories {
 protected:
-    TempDir home;
-    TempDir temp;
-    ScopedEnv homeEnv{"TESSARON_HOME", home.path().string()};
-    ScopedEnv tempEnv{"TMPDIR", temp.path().string()};
     TempDir work;
 
     KillPlan Plan(std::vector<std::string> arguments, int rounds, int spreadMicroseconds) const {

@@ -16,6 +16,7 @@ namespace vokcomm::testing {
 
 using partcalc::testing::ReadFile;
 using partcalc::testing::ScopedEnv;
+using partcalc::testing::SessionDirectories;
 using partcalc::testing::TempDir;
 using partcalc::testing::WriteFile;
 
@@ -65,13 +66,8 @@ struct ParamAnswer {
     std::string unit;
 };
 
-class ProtocolTest : public ::testing::Test {
+class ProtocolTest : public ::testing::Test, protected SessionDirectories {
 protected:
-    TempDir home;
-    TempDir temp;
-    ScopedEnv homeEnv{"TESSARON_HOME", home.path().string()};
-    ScopedEnv tempEnv{"TMPDIR", temp.path().string()};
-
     std::string SessionFile(const std::string& name) const { return temp / (name + ".tmp"); }
 
     static std::string NewProtocol() {

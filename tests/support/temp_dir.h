@@ -68,4 +68,13 @@ private:
     bool hadOld_ = false;
 };
 
+// A profile directory and a temp directory of the test's own, named to the
+// code under test through TESSARON_HOME and TMPDIR.
+struct SessionDirectories {
+    TempDir home;
+    TempDir temp;
+    ScopedEnv homeEnv{"TESSARON_HOME", home.path().string()};
+    ScopedEnv tempEnv{"TMPDIR", temp.path().string()};
+};
+
 } // namespace partcalc::testing
