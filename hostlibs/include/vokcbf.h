@@ -21,13 +21,13 @@ extern "C" {
 
 enum {
     CBF_OK = 1,
-    CBF_FAIL = 0,            /* generic failure */
-    CBF_ERR_HANDLE = -1,     /* unknown or closed handle */
-    CBF_ERR_NULL = -2,       /* a required pointer argument is null */
-    CBF_ERR_FILE = -3,       /* no current data file, or it cannot be read or parsed */
-    CBF_ERR_RANGE = -4,      /* a position, number, item or name that does not exist */
-    CBF_ERR_EVAL = -5,       /* a formula cannot be evaluated */
-    CBF_ERR_TABLE = -6       /* no table row matches the key values */
+    CBF_FAIL = 0,        /* generic failure */
+    CBF_ERR_HANDLE = -1, /* unknown or closed handle */
+    CBF_ERR_NULL = -2,   /* a required pointer argument is null */
+    CBF_ERR_FILE = -3,   /* no current data file, or it cannot be read or parsed */
+    CBF_ERR_RANGE = -4,  /* a position, number, item or name that does not exist */
+    CBF_ERR_EVAL = -5,   /* a formula cannot be evaluated */
+    CBF_ERR_TABLE = -6   /* no table row matches the key values */
 };
 
 #define VOKCBF_EXPORT __attribute__((visibility("default")))

@@ -20,12 +20,12 @@ extern "C" {
 
 enum {
     COM_OK = 1,
-    COM_NOT_FOUND = 0,        /* the key or value asked for is not stored */
-    COM_ERR_NOT_OPEN = -1,    /* the protocol is unknown or not opened */
-    COM_ERR_NULL = -2,        /* a required pointer argument is null */
-    COM_ERR_WRITE = -3,       /* the session file cannot be written */
-    COM_ERR_BAD_NAME = -4,    /* the name could leave the temp directory */
-    COM_ERR_BUFFER = -5       /* the caller's buffer has no room at all */
+    COM_NOT_FOUND = 0,     /* the key or value asked for is not stored */
+    COM_ERR_NOT_OPEN = -1, /* the protocol is unknown or not opened */
+    COM_ERR_NULL = -2,     /* a required pointer argument is null */
+    COM_ERR_WRITE = -3,    /* the session file cannot be written */
+    COM_ERR_BAD_NAME = -4, /* the name could leave the temp directory */
+    COM_ERR_BUFFER = -5    /* the caller's buffer has no room at all */
 };
 
 #define VOKCOMM_EXPORT __attribute__((visibility("default")))

@@ -38,7 +38,8 @@ std::string GetPiece(std::string_view text, int index, std::string_view separato
     std::string piece;
     for (int i = 0; i <= index; ++i) {
         remainder = Trim(remainder);
-        const auto at = separator.empty() ? std::string::npos : FindIgnoreCase(remainder, separator);
+        const auto at =
+            separator.empty() ? std::string::npos : FindIgnoreCase(remainder, separator);
         if (at == std::string::npos) {
             piece = std::move(remainder);
             remainder.clear();

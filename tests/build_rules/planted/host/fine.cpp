@@ -1,0 +1,3 @@
+#include "util/ini_file.h"
+
+#include <QApplication>

@@ -1,0 +1,2 @@
+#include "catalog/sheet_model.h"
+#include "util/ini_file.h"

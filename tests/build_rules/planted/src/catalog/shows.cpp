@@ -1,0 +1,3 @@
+#include "catalog/sheet_model.h"
+
+#include <QString>

@@ -1,0 +1,3 @@
+#include "forms/model/template_form.h"
+
+#include <QWidget>

@@ -1,0 +1,2 @@
+#pragma once
+#include "forms/model/template_form.h"
