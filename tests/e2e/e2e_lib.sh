@@ -56,8 +56,10 @@ e2e_click() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   x=$(($1 < 0 ? WIDTH + $1 : $1))
   y=$(($2 < 0 ? HEIGHT + $2 : $2))
-  xdotool mousemove --window "$window" --sync "$x" "$y"
-  sleep 0.2
+  # No --sync: it waits for a motion, which never comes when the pointer
+  # already stands there.
+  xdotool mousemove --window "$window" "$x" "$y"
+  sleep 0.3
   xdotool click 1
   sleep 0.5
 }
