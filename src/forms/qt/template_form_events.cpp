@@ -55,7 +55,7 @@ bool TemplateFormWindow::EntryKey(std::int16_t k, QKeyEvent* event) {
     for (const char32_t key : typed.toUcs4()) {
         const char32_t result =
             form_->EntryKeyPress(k, key, caretOf(), static_cast<int>(edit->selectedText().size()));
-        if (result != 0 && !IsControlCharacter(result)) {
+        if (!IsControlCharacter(result)) {
             edit->insert(QString::fromUcs4(&result, 1));
         }
     }
