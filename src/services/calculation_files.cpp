@@ -109,6 +109,15 @@ void CalculationFiles::OpenCalculationFile() {
         TraceStep("OpenCalculationFile: cannot copy " + choice->fileName);
     }
     session_.ProtocolName = name;
+    // The calculation may be of another part type than the one the host
+    // started with: the form shows the sheet the opened protocol names.
+    std::string dataFile;
+    protocol_.Lib_Com_OpenProtocol(name);
+    protocol_.Lib_Com_GetDataFile(name, dataFile);
+    protocol_.Lib_Com_CloseProtocol(name);
+    if (!dataFile.empty()) {
+        session_.DataFileName = dataFile;
+    }
     if (form_.LoadProtocolValues) {
         form_.LoadProtocolValues(session_.ProtocolName);
     }

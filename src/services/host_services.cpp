@@ -49,6 +49,15 @@ void HostServices::MeasureIntoControl(const MeasureTarget& target, std::int16_t 
         return;
     }
     std::string answer = WaitForAnswer();
+    // A host that never answered measured nothing: the designer's value
+    // stays, and the beep says that no length came.
+    if (answer == kNoAnswer) {
+        TraceStep("MeasureIntoControl: the host never answered");
+        if (target.beep) {
+            target.beep();
+        }
+        return;
+    }
     try {
         if (ValueOfText(answer) < 0) {
             return;

@@ -17,10 +17,12 @@ inline constexpr const char* kNoAnswer = "N";
 // The wait for the host's answer is bounded by reads, not by a clock.
 inline constexpr std::size_t kMeasureReads = 32000;
 
-// Where a measured length lands: the entry fields and the focus of the form.
+// Where a measured length lands: the entry fields and the focus of the form,
+// and the beep that tells the user a measurement never came.
 struct MeasureTarget {
     EntryFields& fields;
     std::function<void(std::int16_t element)> focusEntry;
+    std::function<void()> beep;
 };
 
 // The host's dialog on the way out and the measurement in the drawing.

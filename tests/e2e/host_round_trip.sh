@@ -1,126 +1,143 @@
 #!/usr/bin/env bash
 # The real module started by the host simulator on the sample installation,
-# with the host object and the calculation server on a private session bus,
-# driven by a user's keystrokes under a virtual display.
-#   save-open:     Save in a first module, Open in a second: the second hands
-#                  back the first one's sheet and values in a new protocol.
-#   measure:       a length measured in the drawing lands in the focused row.
-#   measure-none:  the host answers -1: the row keeps its value.
-#   measure-never: the host never answers: the row gets 0 after the bounded wait.
+# on a virtual display with a window manager and a private session bus
+# (e2e_session.sh), driven by real X key events and the real pointer. Every
+# mode asserts on the protocol the host receives.
 #   ways-out:      confirming a typed length leaves return code 1 with the sheet, every row and
 #                  every computed value; Exit leaves return code 0; the host's dialog is asked
 #                  for on both.
+#   keys:          Home, Delete, End and Backspace edit a number row; Escape leaves it as it
+#                  is; Enter in a row holding ".5" confirms it completed.
+#   strict-list:   an entry outside the strict list is refused by Enter and by a click on the
+#                  confirm button; Escape closes the list it opened; a list item is confirmed
+#                  by the click.
+#   tab-order:     Tab goes through the rows in order, then the extender button, the check
+#                  button and the confirm button; Enter and Space press the focused button.
+#   access-keys:   the access keys of the confirm and extender buttons run the row's leave
+#                  rules first, like a click.
+#   measure:       a length measured in the drawing lands in the focused row (Tools by its
+#                  access key).
+#   measure-none:  the host answers -1: the row keeps its value.
+#   measure-never: the host never answers: the row keeps its value after the bounded wait.
+#   save-open:     Save in a module on the bolt, Open in a second one on the flange: the second
+#                  shows the bolt and hands back its values in a new protocol.
 # Usage: host_round_trip.sh BIN_DIR SAMPLE_DIR MODE
 set -euo pipefail
-bin=$1
+bin=$(cd "$1" && pwd)
 sample=$(cd "$2" && pwd)
 mode=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=e2e_lib.sh
+source "$here/e2e_lib.sh"
 
-# Starts the host with the module in the background; the host's pid in $host.
-start() {
-  local log=$1
-  shift
-  "$bin/partcalc-host" --profile "$work/profile" --data "$sample/data" --datafile hexbolt \
-    --value d=12 --value l=45 --module "$bin/partcalc" --timeout 90 "$@" > "$work/$log" 2>&1 &
-  host=$!
-  if ! window=$(timeout 60 xdotool search --sync --onlyvisible --class partcalc | head -1); then
-    echo "the module's window did not appear" >&2
-    return 1
-  fi
-  sleep 1
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
-}
-
-key() {
-  xdotool key --clearmodifiers "$@"
-  sleep 0.4
-}
-
-menu() { # menu LETTER ITEM
-  key "alt+$1"
-  key "$2"
-}
-
-# Tools > Measure. The hidden transfer menu shares Alt+T with the tools menu,
-# so the tools menu is reached from the file menu.
-measure() {
-  key alt+f
-  key Right
-  key m
-}
-
-# Types a path into the file dialog that the menu opened. Without a window
-# manager the keyboard does not return to the main window by itself.
-choose_file() {
-  sleep 1.5
-  key ctrl+a
-  xdotool type --delay 20 "$1"
-  key Return
-  sleep 0.5
-  xdotool windowfocus --sync "$window"
-  sleep 0.3
-}
-
-# The length row (the second row) gets the focus.
-focus_length() {
-  key Tab
-}
+# The confirm button, from the window's bottom right corner: the buttons stand
+# in the corner, the form's margin (120 twips) from its edges.
+confirm_button=(-60 -20)
 
 run() {
   case $mode in
-  save-open)
-    start first.log --protocol FIRST
-    focus_length
-    key ctrl+a
-    xdotool type --delay 50 "55"
-    menu f s
-    choose_file "$work/calc/bolt"
-    menu f x
-    wait "$host"
-    start second.log --protocol SECOND --value d=16 --value l=80
-    menu f o
-    choose_file "$work/calc/bolt.cal"
-    key Return
-    wait "$host"
+  ways-out)
+    e2e_start confirm.log --protocol CONFIRMED
+    # The user replaces the length and confirms.
+    e2e_key Tab ctrl+a
+    e2e_type 55
+    e2e_key Return
+    e2e_wait_host
+    e2e_start cancel.log --protocol CANCELLED
+    e2e_key alt+f x
+    e2e_wait_host
+    ;;
+  keys)
+    e2e_start host.log
+    e2e_key Tab ctrl+a
+    e2e_type 1209
+    e2e_key Home Delete End BackSpace Escape
+    # To the clamp length lk, past the property class and the yes/no row.
+    e2e_key Tab Tab Tab ctrl+a
+    e2e_type .5
+    e2e_key Return
+    e2e_wait_host
+    ;;
+  strict-list)
+    e2e_start host.log
+    e2e_key Tab Tab ctrl+a
+    e2e_type 9.9
+    e2e_key Return
+    sleep 1
+    e2e_still_running || return 0
+    e2e_key Escape
+    e2e_click "${confirm_button[@]}"
+    sleep 1
+    e2e_still_running || return 0
+    e2e_key Escape ctrl+a
+    e2e_type 10.9
+    e2e_click "${confirm_button[@]}"
+    e2e_wait_host
+    ;;
+  tab-order)
+    e2e_start host.log
+    # d, l, cls, full, lk, m; the extender sets lk = l - m.
+    e2e_key Tab Tab Tab Tab Tab Tab Return
+    e2e_key Tab Return Tab space
+    e2e_wait_host
+    ;;
+  access-keys)
+    e2e_start host.log
+    e2e_key Tab Tab ctrl+a
+    e2e_type 9.9
+    e2e_key alt+a
+    sleep 1
+    e2e_still_running || return 0
+    e2e_key Escape ctrl+a
+    e2e_type 12.9
+    e2e_key alt+l
+    e2e_key alt+a
+    e2e_wait_host
     ;;
   measure | measure-none)
     local answer=50,5
     [[ $mode == measure-none ]] && answer=-1
-    start host.log --measure "$answer"
-    focus_length
-    measure
+    e2e_start host.log --measure "$answer"
+    e2e_key Tab alt+t m
     sleep 2
-    key Return
-    wait "$host"
+    e2e_key Return
+    e2e_wait_host
     ;;
   measure-never)
-    start host.log --measure never
-    focus_length
-    measure
-    # The module reads the measuring file 32000 times, a millisecond apart.
-    sleep 60
-    menu f s
-    choose_file "$work/calc/never"
-    menu f x
-    wait "$host"
+    PARTCALC_TRACE=1 e2e_start host.log --measure never
+    e2e_key Tab alt+t m
+    # The module reads the measuring file 32000 times, a millisecond apart;
+    # its trace tells when it gave up.
+    timeout 150 bash -c "until grep -q 'the host never answered' '$work/host.log'; do sleep 1; done" ||
+      true
+    e2e_key Return
+    e2e_wait_host
     ;;
-  ways-out)
-    start confirm.log --protocol CONFIRMED
-    # The user replaces the length and confirms.
-    key Tab ctrl+a
-    xdotool type --delay 50 "55"
-    key Return
-    wait "$host"
-    start cancel.log --protocol CANCELLED
-    menu f x
-    wait "$host"
+  save-open)
+    e2e_start first.log --protocol FIRST
+    e2e_key Tab ctrl+a
+    e2e_type 55
+    e2e_key alt+f s
+    e2e_choose_file "$work/calc/bolt"
+    e2e_key alt+f x
+    e2e_wait_host
+    e2e_start second.log --protocol SECOND --datafile flange --value K=777
+    # The file menu by the pointer: its title stands at the menu bar's left.
+    e2e_click 20 10
+    e2e_key o
+    e2e_choose_file "$work/calc/bolt.cal"
+    e2e_key Return
+    e2e_wait_host
+    ;;
+  *)
+    echo "unknown mode $mode" >&2
+    return 2
     ;;
   esac
 }
 
-# Inside the virtual display and the private bus, the script runs itself once
-# more with the work directory as a fourth argument.
+# Inside the session, the script runs itself once more with the work
+# directory as a fourth argument.
 if [[ $# -eq 4 ]]; then
   work=$4
   run
@@ -130,67 +147,76 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/calc"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$bin" "$sample" "$mode" \
-  "$work" || true
+"$here/e2e_session.sh" "$work" bash "$0" "$bin" "$sample" "$mode" "$work" || true
 for log in "$work"/*.log; do
   echo "== $(basename "$log")"
   cat "$log"
 done
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-# The final report of the host's own protocol, and the one its dialog showed.
-final() { sed -n '/^Protocol /,$p' "$work/$1"; }
-dialog() { sed -n '/^Host dialog for protocol /,/^$/p' "$work/$1"; }
-
-grep -q "did not end" "$work"/*.log && fail "a module did not end"
-# The host ignores how the module ended and the script how the host did, so a
-# sanitizer's report (a leak included) is found in their output.
-grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$work"/*.log &&
-  fail "a sanitizer reported an error in the module or the host"
+e2e_check_logs
 case $mode in
-save-open)
-  [[ -f $work/calc/bolt.cal ]] || fail "no calculation file bolt.cal"
-  grep -qx "Object=TEMPLATECALCULATION" "$work/calc/bolt.cal" || fail "no type marker"
-  grep -qx "Id=" "$work/calc/bolt.cal" || fail "[Acad] Id was not emptied"
-  dialog first.log | grep -q "return code 0 (cancelled)" || fail "the first module did not cancel"
-  opened=$(dialog second.log | sed -n 's/^Host dialog for protocol //p')
-  [[ -n $opened && $opened != SECOND ]] || fail "the second module did not go on with a new protocol"
-  dialog second.log | grep -q "return code 1 (confirmed)" || fail "the opened calculation was not confirmed"
-  dialog second.log | grep -qx "    d = 12 mm" || fail "d of the saved calculation did not come back"
-  dialog second.log | grep -qx "    l = 55 mm" || fail "l of the saved calculation did not come back"
-  final second.log | grep -qx "  l = 80" || fail "the host's own protocol was changed"
+ways-out)
+  e2e_dialog confirm.log | grep -q "^Host dialog for protocol CONFIRMED$" || e2e_fail "no dialog on confirm"
+  e2e_dialog confirm.log | grep -q "return code 1 (confirmed)" || e2e_fail "no return code 1 at the dialog"
+  # The sheet, every row and every computed value, rows before computed values.
+  e2e_final confirm.log | grep -qx "  TabKey = HEXBOLT.CBF" || e2e_fail "no TabKey"
+  e2e_final confirm.log | grep -qx "  d = 12 mm" || e2e_fail "d was not stored"
+  e2e_final confirm.log | grep -qx "  l = 55 mm" || e2e_fail "the typed length was not stored"
+  e2e_final confirm.log | grep -qx "  As = 84.27 mm2" || e2e_fail "the computed stress area is missing"
+  row=$(e2e_final confirm.log | grep -n "^  m = " | cut -d: -f1)
+  computed=$(e2e_final confirm.log | grep -n "^  As = " | cut -d: -f1)
+  if [[ -z $row || -z $computed ]] || ((row >= computed)); then
+    e2e_fail "a computed value came before the rows"
+  fi
+  e2e_final cancel.log | grep -q "return code 0 (cancelled)" || e2e_fail "no return code 0 after Exit"
+  e2e_dialog cancel.log | grep -q "^Host dialog for protocol CANCELLED$" || e2e_fail "no dialog on Exit"
+  e2e_dialog cancel.log | grep -q "return code 0 (cancelled)" || e2e_fail "no return code 0 at the dialog"
+  ;;
+keys)
+  e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "Enter did not confirm"
+  e2e_final host.log | grep -qx "  l = 20 mm" || e2e_fail "Home, Delete, End and Backspace did not give 20"
+  e2e_final host.log | grep -qx "  lk = 0.5 mm" || e2e_fail "Enter handed on an uncompleted number"
+  ;;
+strict-list)
+  grep -q "cls = 9.9" "$work/host.log" && e2e_fail "an entry outside the strict list reached the host"
+  e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "the list item was not confirmed"
+  e2e_final host.log | grep -qx "  cls = 10.9" || e2e_fail "the list item is not in the protocol"
+  ;;
+tab-order)
+  e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "Tab did not reach the confirm button"
+  e2e_final host.log | grep -qx "  lk = 36.6 mm" || e2e_fail "Tab did not reach the extender button after the rows"
+  ;;
+access-keys)
+  grep -q "cls = 9.9" "$work/host.log" && e2e_fail "an access key confirmed an entry outside the strict list"
+  e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "the confirm button's access key did not confirm"
+  e2e_final host.log | grep -qx "  cls = 12.9" || e2e_fail "the list item is not in the protocol"
+  e2e_final host.log | grep -qx "  lk = 36.6 mm" || e2e_fail "the extender button's access key did not work"
   ;;
 measure)
-  grep -q "Measurement answered with 50,5" "$work/host.log" || fail "the host was not asked to measure"
-  final host.log | grep -qx "  l = 50.5 mm" || fail "the measured length is not in the row"
+  grep -q "Measurement answered with 50,5" "$work/host.log" || e2e_fail "the host was not asked to measure"
+  e2e_final host.log | grep -qx "  l = 50.5 mm" || e2e_fail "the measured length is not in the row"
   ;;
 measure-none)
-  final host.log | grep -qx "  l = 45 mm" || fail "the row did not keep its value"
+  grep -q "Measurement answered with -1" "$work/host.log" || e2e_fail "the host was not asked to measure"
+  e2e_final host.log | grep -qx "  l = 45 mm" || e2e_fail "the row did not keep its value"
   ;;
 measure-never)
-  grep -q "never answered" "$work/host.log" || fail "the host was not asked to measure"
-  final host.log | grep -q "return code 0 (cancelled)" || fail "no return code 0"
-  final host.log | grep -qx "  l = 0 mm" || fail "the row did not get 0"
+  grep -q "never answered" "$work/host.log" || e2e_fail "the host was not asked to measure"
+  e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "the form was not confirmed after the wait"
+  e2e_final host.log | grep -qx "  l = 45 mm" || e2e_fail "the row did not keep its value"
   ;;
-ways-out)
-  dialog confirm.log | grep -q "^Host dialog for protocol CONFIRMED$" || fail "no dialog on confirm"
-  dialog confirm.log | grep -q "return code 1 (confirmed)" || fail "no return code 1 at the dialog"
-  # The sheet, every row and every computed value, rows before computed values.
-  final confirm.log | grep -qx "  TabKey = HEXBOLT.CBF" || fail "no TabKey"
-  final confirm.log | grep -qx "  d = 12 mm" || fail "d was not stored"
-  final confirm.log | grep -qx "  l = 55 mm" || fail "the typed length was not stored"
-  final confirm.log | grep -qx "  As = 84.27 mm2" || fail "the computed stress area is missing"
-  row=$(final confirm.log | grep -n "^  m = " | cut -d: -f1)
-  computed=$(final confirm.log | grep -n "^  As = " | cut -d: -f1)
-  [[ -n $row && -n $computed ]] && ((row < computed)) || fail "a computed value came before the rows"
-  final cancel.log | grep -q "return code 0 (cancelled)" || fail "no return code 0 after Exit"
-  dialog cancel.log | grep -q "^Host dialog for protocol CANCELLED$" || fail "no dialog on Exit"
-  dialog cancel.log | grep -q "return code 0 (cancelled)" || fail "no return code 0 at the dialog"
+save-open)
+  [[ -f $work/calc/bolt.cal ]] || e2e_fail "no calculation file bolt.cal"
+  grep -qx "Object=TEMPLATECALCULATION" "$work/calc/bolt.cal" || e2e_fail "no type marker"
+  grep -qx "Id=" "$work/calc/bolt.cal" || e2e_fail "[Acad] Id was not emptied"
+  e2e_dialog first.log | grep -q "return code 0 (cancelled)" || e2e_fail "the first module did not cancel"
+  opened=$(e2e_dialog second.log | sed -n 's/^Host dialog for protocol //p')
+  [[ -n $opened && $opened != SECOND ]] || e2e_fail "the second module did not go on with a new protocol"
+  e2e_dialog second.log | grep -q "return code 1 (confirmed)" || e2e_fail "the opened calculation was not confirmed"
+  e2e_dialog second.log | grep -qx "    TabKey = HEXBOLT.CBF" || e2e_fail "the opened calculation's sheet was not shown"
+  e2e_dialog second.log | grep -qx "    d = 12 mm" || e2e_fail "d of the saved calculation did not come back"
+  e2e_dialog second.log | grep -qx "    l = 55 mm" || e2e_fail "l of the saved calculation did not come back"
+  e2e_final second.log | grep -qx "  K = 777" || e2e_fail "the host's own protocol was changed"
   ;;
 esac
 echo "PASSED: $mode"

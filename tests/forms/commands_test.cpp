@@ -1,5 +1,6 @@
 #include "form_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -18,12 +19,16 @@ protected:
     TemplateForm* form = nullptr;
 
     void SetUp() override {
+        Parameter cls = MakeParameter("cls", "ND", "s", "8.8");
+        cls.VType = "L";
+        cls.VList = {"4.6", "8.8"};
         form = &f.Show({SheetBuilder("A.CBF", "Bolt")
                             .Add(MakeParameter("d", "MM", "n", "10"))
                             .Add(MakeParameter("alpha", "deg", "n", "30"))
                             .Add(MakeParameter("n", "ND", "n", "3"))
                             .Add(MakeParameter("l", "km", "n", "1"))
                             .Add(MakeParameter("h", "mm", "n", "5"))
+                            .Add(cls)
                             .AddExtender("Same", "201;equal $d h;equal -$d l")
                             .AddExtender("Two", "202")
                             .AddProof("#proof#1 $d", "45")
@@ -140,6 +145,54 @@ TEST_F(CommandsTest, ConfirmWithPassingProofsStoresEverythingAndEnds) {
     // The drawing's id and view went back into the session file.
     EXPECT_NE(ReadFile(f.dir.path() / "P1.tmp").find("[View]"), std::string::npos);
     EXPECT_EQ(f.session.DataFileName, "A");
+}
+
+// Enter, an access key and the menu press a command while the entry field
+// keeps the focus: the field's leave rules run first, as if it were left.
+TEST_F(CommandsTest, CommandsRunTheFocusedFieldsLeaveRulesFirst) {
+    struct Way {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Way> ways = {
+        {"Confirm", [this] { form->Confirm(); }},
+        {"Check", [this] { form->Check(); }},
+        {"Save", [this] { form->MenuClick(MenuId::MNU_Save); }},
+        {"Extender", [this] { form->ExtenderClick(2); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // A strict-list entry outside its list: refused as on leaving.
+        form->EntryFocus(6);
+        form->EntryTextChanged(6, "9.9");
+        f.services.calls.clear();
+        f.view.log.clear();
+        const int beeps = f.ui.beeps;
+        way.run();
+        EXPECT_TRUE(f.services.calls.empty());
+        EXPECT_EQ(f.ui.beeps, beeps + 1);
+        EXPECT_EQ(f.view.Lines("Popup"), std::vector<std::string>{"Popup 6"});
+        EXPECT_EQ(form->FocusedControl(), (ControlId{ControlKind::Combo_L, 6}));
+        form->EntryTextChanged(6, "8.8");
+
+        // An uncompleted number is completed before anything reads it.
+        form->EntryFocus(1);
+        form->EntryTextChanged(1, ".5");
+        std::string atEnd;
+        f.services.onEnd = [&] { atEnd = f.Row(1).Combo_L.text; };
+        f.services.calls.clear();
+        way.run();
+        EXPECT_EQ(f.Row(1).Combo_L.text, "0.5");
+        EXPECT_EQ(f.ui.beeps, beeps + 1);
+        if (std::string(way.name) == "Confirm") {
+            EXPECT_EQ(atEnd, "0.5");
+        }
+        if (std::string(way.name) == "Save") {
+            EXPECT_EQ(f.services.calls,
+                      std::vector<std::string>{"SaveCalculationFile TEMPLATECALCULATION"});
+        }
+        f.services.onEnd = nullptr;
+    }
 }
 
 TEST_F(CommandsTest, ExtenderButtonsTypeIntoTheirTargets) {

@@ -88,6 +88,14 @@ TEST_F(EntryHandlersTest, KeysAreFilteredOnlyInNumberFields) {
     form->EntryTextChanged(1, "-5");
     EXPECT_EQ(form->EntryKeyPress(1, U'1', 0, 0), 0u);
     EXPECT_EQ(form->EntryKeyPress(1, U'1', 1, 0), U'1');
+
+    // Delete (0x7F on X11) and Backspace edit a number field like any other.
+    const int beeps = f.ui.beeps;
+    for (const char32_t key : {U'\x7f', U'\b'}) {
+        EXPECT_EQ(form->EntryKeyPress(1, key, 0, 0), key) << static_cast<unsigned>(key);
+        EXPECT_EQ(form->EntryKeyPress(1, key, 1, 1), key) << static_cast<unsigned>(key);
+    }
+    EXPECT_EQ(f.ui.beeps, beeps);
 }
 
 TEST_F(EntryHandlersTest, LeavingAStrictListFieldNeedsAListItem) {

@@ -45,6 +45,10 @@ TEST(FilterNumberKey, FollowsTheNumberRules) {
         {"-5", 0, 0, U'\x16', U'\x16'},
         {"12", 2, 0, U'\r', U'\r'},
         {"12", 2, 0, U'\x1b', U'\x1b'},
+        // Delete arrives as the character 0x7F on X11.
+        {"12", 0, 0, U'\x7f', U'\x7f'},
+        {"-5", 0, 1, U'\x7f', U'\x7f'},
+        {"12", 1, 0, U'\x9b', U'\x9b'},
         // A caret past the text finds nothing behind it.
         {"5", 9, 0, U'1', U'1'},
     };

@@ -274,6 +274,44 @@ TEST_F(TemplateFormWindowTest, EnterInAFieldConfirms) {
     EXPECT_EQ(ReturnCode(), 1);
 }
 
+// Enter confirms while the field keeps the focus: the field's leave rules
+// run first, as for a click on the confirm button.
+TEST_F(TemplateFormWindowTest, EnterInAStrictListFieldChecksTheEntryFirst) {
+    Show();
+    Retype(3, "Iron");
+    services.calls.clear();
+    const int beeps = recordingUi.beeps;
+    QTest::keyClick(Combo(3), Qt::Key_Return);
+    EXPECT_EQ(recordingUi.beeps - beeps, 1);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_EQ(ReturnCode(), -1);
+    EXPECT_EQ(QApplication::focusWidget(), Combo(3));
+    QTRY_VERIFY(Combo(3)->view()->isVisible());
+    Combo(3)->hidePopup();
+
+    Retype(3, "copper");
+    QTest::keyClick(Combo(3), Qt::Key_Return);
+    EXPECT_EQ(ReturnCode(), 1);
+}
+
+// X11 sends Delete with the text 0x7F; like every control key it edits the
+// field instead of being filtered as a character.
+TEST_F(TemplateFormWindowTest, DeleteAndBackspaceEditANumberField) {
+    Show();
+    Combo(1)->setFocus(Qt::MouseFocusReason);
+    Combo(1)->setEditText("123");
+    Combo(1)->lineEdit()->setCursorPosition(0);
+    const int beeps = recordingUi.beeps;
+    QTest::sendKeyEvent(QTest::Click, Combo(1), Qt::Key_Delete, QString(QChar(0x7f)),
+                        Qt::NoModifier);
+    EXPECT_EQ(Text(1), "23");
+    QTest::keyClick(Combo(1), Qt::Key_End);
+    QTest::keyClick(Combo(1), Qt::Key_Backspace);
+    EXPECT_EQ(Text(1), "2");
+    EXPECT_EQ(form->Rows()[0].Combo_L.text, "2");
+    EXPECT_EQ(recordingUi.beeps, beeps);
+}
+
 TEST_F(TemplateFormWindowTest, ClosingWritesReturnCode0) {
     Show();
     services.calls.clear();

@@ -132,6 +132,29 @@ TEST_F(CalculationFilesTest, OpenOfSomethingUnreadableGoesOnWithAnEmptyProtocol)
     }
 }
 
+// A calculation of another part type than the host's: the form is filled
+// with the data file the opened protocol names, not the one of the start.
+TEST_F(CalculationFilesTest, OpenTakesTheDataFileOfTheOpenedProtocol) {
+    std::string made;
+    protocol.Lib_Com_OpenProtocol(made);
+    protocol.Lib_Com_PutDataFile(made, "flange");
+    protocol.Lib_Com_PutDataParam(made, "D", "165", "mm");
+    protocol.Lib_Com_CloseProtocol(made);
+    fs::copy_file(SessionFile(made), dir / "flange.cal");
+
+    session.DataFileName = "hexbolt";
+    std::vector<std::string> shownWith;
+    CalculationFiles opening{
+        session, protocol, dialog,
+        ProtocolTransfer{[&](const std::string&) { shownWith.push_back(session.DataFileName); },
+                         nullptr}};
+    dialog.answers = {Choose("flange.cal"), Choose("missing.cal")};
+    opening.OpenCalculationFile();
+    // A protocol that names no data file leaves the sheet as it is.
+    opening.OpenCalculationFile();
+    EXPECT_EQ(shownWith, (std::vector<std::string>{"flange", "flange"}));
+}
+
 TEST(ReplaceFileWithCopy, LeavesTheTargetWhenTheCopyCannotBeMade) {
     TempDir dir;
     WriteFile(dir / "target", "kept");

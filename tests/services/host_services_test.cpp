@@ -64,7 +64,8 @@ protected:
     void Measure(std::int16_t element, std::size_t maxReads = kMeasureReads) {
         HostServices services(Lookup(), Pump(), maxReads);
         services.MeasureIntoControl(
-            {fields, [this](std::int16_t k) { log.push_back("Focus " + std::to_string(k)); }},
+            {fields, [this](std::int16_t k) { log.push_back("Focus " + std::to_string(k)); },
+             [this] { log.push_back("Beep"); }},
             element);
     }
     std::string MeasureFileValue() const {
@@ -129,10 +130,11 @@ TEST_F(HostServicesTest, WithoutARunningHostNothingIsWritten) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(HostServicesTest, AHostThatNeverAnswersGivesZeroAfterTheBoundedWait) {
+TEST_F(HostServicesTest, AHostThatNeverAnswersLeavesTheRowAndBeepsAfterTheBoundedWait) {
     Measure(1);
     EXPECT_EQ(pumps, static_cast<int>(kMeasureReads));
-    EXPECT_EQ(fields.texts[1], "0");
+    EXPECT_EQ(fields.texts[1], "10");
+    EXPECT_EQ(log, (std::vector<std::string>{"IsMeasure", "Beep"}));
     EXPECT_EQ(MeasureFileValue(), "N");
 }
 

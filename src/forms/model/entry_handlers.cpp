@@ -89,6 +89,13 @@ bool TemplateForm::EntryLostFocus(std::int16_t k) {
     return true;
 }
 
+bool TemplateForm::LeaveFocusedEntry() {
+    if (!focused_ || focused_->kind != ControlKind::Combo_L) {
+        return true;
+    }
+    return EntryLostFocus(focused_->element);
+}
+
 void TemplateForm::EntryTextChanged(std::int16_t k, const std::string& text) {
     EntryField* entry = Entry(k);
     if (entry == nullptr) {

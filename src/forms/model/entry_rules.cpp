@@ -4,10 +4,14 @@
 
 namespace partcalc {
 
+bool IsControlCharacter(char32_t key) {
+    return key < U' ' || (key >= U'\x7f' && key <= U'\x9f');
+}
+
 KeyDecision FilterNumberKey(std::string_view text, int caret, int selectionLength, char32_t key) {
-    // Control characters (Backspace, Enter, Escape, the clipboard keys) type
-    // nothing, so they always pass.
-    if (key < U' ') {
+    // Control characters (Backspace, Delete, Enter, Escape, the clipboard
+    // keys) type nothing, so they always pass.
+    if (IsControlCharacter(key)) {
         return {key, false};
     }
     KeyDecision decision{key, false};

@@ -12,6 +12,10 @@ struct KeyDecision {
     bool beep = false;
 };
 
+// Keys that type nothing: C0 and C1 controls and Delete, which X11 sends as
+// the character 0x7F.
+bool IsControlCharacter(char32_t key);
+
 // The key filter of numeric fields. `text` is the field's whole text, `caret`
 // the start of the selection and `selectionLength` its length, in characters.
 // Control characters pass; digits pass; one "." passes (a "," becomes it);

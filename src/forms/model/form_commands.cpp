@@ -44,13 +44,18 @@ void TemplateForm::MenuClick(MenuId id) {
         services_.OpenCalculationFile();
         break;
     case MenuId::MNU_Save:
-        services_.SaveCalculationFile(kCalculationIdentifier);
+        // Saving stores the values into the session's protocol.
+        if (LeaveFocusedEntry()) {
+            services_.SaveCalculationFile(kCalculationIdentifier);
+        }
         break;
     case MenuId::MNU_Exit:
         Close();
         break;
     case MenuId::MNU_Copy:
-        services_.CopyCalculation(kCalculationIdentifier, form_.caption);
+        if (LeaveFocusedEntry()) {
+            services_.CopyCalculation(kCalculationIdentifier, form_.caption);
+        }
         break;
     case MenuId::MNU_Paste:
         services_.PasteCalculation(kPasteIdentifier, form_.caption);

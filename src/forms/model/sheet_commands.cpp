@@ -13,6 +13,10 @@ void TemplateForm::Confirm() {
         ui_.Beep();
         return;
     }
+    // Enter and the access key confirm while the field keeps the focus.
+    if (!LeaveFocusedEntry()) {
+        return;
+    }
     if (Calculate(*S, *this, session_.MessageTable, ui_)) {
         FinishAndReturn(session_, protocol_, *this);
     }
@@ -24,12 +28,19 @@ void TemplateForm::Check() {
         ui_.Beep();
         return;
     }
+    if (!LeaveFocusedEntry()) {
+        return;
+    }
     static_cast<void>(Calculate(*S, *this, session_.MessageTable, ui_));
 }
 
 void TemplateForm::ExtenderClick(std::int16_t k) {
     const Sheet* S = CurrentSheet();
     if (S == nullptr || k < 1 || static_cast<std::size_t>(k) > extenders_.size()) {
+        return;
+    }
+    // An access key presses the button while the field keeps the focus.
+    if (!LeaveFocusedEntry()) {
         return;
     }
     const std::string sSet = extenders_[static_cast<std::size_t>(k) - 1].tag;

@@ -98,6 +98,10 @@ public:
     char32_t EntryKeyPress(std::int16_t k, char32_t key, int caret, int selectionLength);
     // False when the field keeps the focus (a strict-list entry not in its list).
     bool EntryLostFocus(std::int16_t k);
+    // The leave rules of the focused entry field, for the commands that hand
+    // its value on while the field keeps the focus (Enter, an access key, a
+    // menu). False when the field refused its entry.
+    bool LeaveFocusedEntry();
     void EntryTextChanged(std::int16_t k, const std::string& text);
     void EntryListClick(std::int16_t k, const std::string& text);
     // Position of the first list item of field k equal to `sItem` ignoring

@@ -61,7 +61,9 @@ void ModuleServices::PasteCalculation(const std::string& identifier, const std::
 void ModuleServices::MeasureIntoControl(std::int16_t element) {
     if (form_ != nullptr) {
         TemplateForm& form = *form_;
-        host_.MeasureIntoControl({form, [&form](std::int16_t k) { form.FocusEntry(k); }}, element);
+        host_.MeasureIntoControl(
+            {form, [&form](std::int16_t k) { form.FocusEntry(k); }, [&form] { form.Beep(); }},
+            element);
     }
 }
 

@@ -1,4 +1,5 @@
 // The user's actions on the window, forwarded to the form model's handlers.
+#include "forms/model/entry_rules.h"
 #include "forms/qt/template_form_window.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ bool TemplateFormWindow::EntryKey(std::int16_t k, QKeyEvent* event) {
     for (const char32_t key : typed.toUcs4()) {
         const char32_t result =
             form_->EntryKeyPress(k, key, caretOf(), static_cast<int>(edit->selectedText().size()));
-        if (result >= U' ') {
+        if (!IsControlCharacter(result)) {
             edit->insert(QString::fromUcs4(&result, 1));
         }
     }

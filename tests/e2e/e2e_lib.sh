@@ -1,0 +1,103 @@
+# shellcheck shell=bash disable=SC2154
+# Sourced by the end-to-end tests that run inside e2e_session.sh: start the
+# real module through the host simulator, type with real X key events, click
+# with the real pointer, and read the protocol the host received.
+# The caller sets: bin (the build's bin directory), sample (the sample
+# installation) and work (the work directory handed to e2e_session.sh).
+
+# e2e_start LOG [HOST OPTIONS...]: starts the host with the module on the
+# sample bolt (d=12, l=45) in the background, the host's pid in $host, and
+# waits until the module's window has the keyboard; its id in $window.
+# Later options win over the defaults.
+e2e_start() {
+  local log=$1
+  shift
+  "$bin/partcalc-host" --profile "$work/profile" --data "$sample/data" --datafile hexbolt \
+    --value d=12 --value l=45 --module "$bin/partcalc" --timeout 120 "$@" > "$work/$log" 2>&1 &
+  host=$!
+  if ! window=$(timeout 60 xdotool search --sync --onlyvisible --class partcalc | head -1); then
+    echo "the module's window did not appear" >&2
+    return 1
+  fi
+  e2e_focus_window
+}
+
+# Brings the module's window forward and waits until it has the keyboard.
+e2e_focus_window() {
+  sleep 0.5
+  xdotool windowactivate --sync "$window" 2> /dev/null || xdotool windowfocus --sync "$window"
+  sleep 0.5
+}
+
+# e2e_key KEY...: real key events, each followed by a pause for the module.
+e2e_key() {
+  local k
+  for k in "$@"; do
+    xdotool key --clearmodifiers "$k"
+    sleep 0.3
+  done
+}
+
+# e2e_type TEXT: typed a character at a time.
+e2e_type() {
+  xdotool type --clearmodifiers --delay 60 "$1"
+  sleep 0.3
+}
+
+# e2e_click X Y: the real pointer clicks the module's window at a point in
+# pixels from its left and top edge, or from its right and bottom edge when
+# negative.
+e2e_click() {
+  # Only the size: with a reparenting window manager the position that
+  # getwindowgeometry reports is off by the frame, while mousemove --window
+  # counts from the window itself.
+  # shellcheck disable=SC2034
+  local X Y WIDTH HEIGHT SCREEN WINDOW x y
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  x=$(($1 < 0 ? WIDTH + $1 : $1))
+  y=$(($2 < 0 ? HEIGHT + $2 : $2))
+  # No --sync: it waits for a motion, which never comes when the pointer
+  # already stands there.
+  xdotool mousemove --window "$window" "$x" "$y"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+
+# e2e_choose_file PATH: types a path into the file dialog a menu opened; the
+# window manager gives the keyboard back to the module's window.
+e2e_choose_file() {
+  sleep 1.5
+  e2e_key ctrl+a
+  xdotool type --delay 20 "$1"
+  e2e_key Return
+  sleep 1
+}
+
+# e2e_wait_host: waits for the host, which ends when the module has ended.
+e2e_wait_host() {
+  wait "$host" || true
+}
+
+# e2e_still_running: true while the module started by the host runs.
+e2e_still_running() {
+  kill -0 "$host" 2> /dev/null
+}
+
+# e2e_final LOG: the host's own report of its protocol after the module ended.
+e2e_final() { sed -n '/^Protocol /,$p' "$work/$1"; }
+# e2e_dialog LOG: what the host's dialog showed when the module asked for it.
+e2e_dialog() { sed -n '/^Host dialog for protocol /,/^$/p' "$work/$1"; }
+
+e2e_fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# e2e_check_logs: no module outlived the host's deadline and no sanitizer
+# reported anything in the module or the host.
+e2e_check_logs() {
+  ! grep -q "did not end" "$work"/*.log || e2e_fail "a module did not end"
+  ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$work"/*.log ||
+    e2e_fail "a sanitizer reported an error in the module or the host"
+}
