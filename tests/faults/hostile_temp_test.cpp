@@ -1,6 +1,7 @@
 // The real module where others share its files: a lock on the temp directory
-// held by someone else, a session file whose lock is never let go, and ini
-// files whose lines end in CR alone.
+// held by someone else, a session file whose lock is never let go, ini files
+// whose lines end in CR alone, and the desktop ending the module with a
+// signal while the user is typing.
 #include "faults/module_run.h"
 #include "support/temp_dir.h"
 #include "util/sibling_names.h"
@@ -114,6 +115,29 @@ TEST(HostileTemp, IniFilesWhoseLinesEndInCrAloneReadLikeAnyOther) {
     ExpectHostDialog(run);
     EXPECT_EQ(run.sessionAfter.find('\n'), std::string::npos) << "the file's line ends changed";
 }
+
+class EndedByTheDesktop : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndedByTheDesktop, DuringEntryTakesTheWayOutOfClosingTheWindow) {
+    ModuleInstallation installation;
+    ASSERT_TRUE(installation.PrepareSession()) << installation.HostLog();
+    const RunResult run = RunModule(installation, {}, [&] {
+        const auto window = WaitForModuleWindow();
+        ASSERT_TRUE(window) << "the module's window did not appear";
+        display::Type(*window, "7");
+        installation.Module().Signal(GetParam());
+    });
+    ExpectCleanEnd(run, UsualWrites());
+    EXPECT_EQ(run.session.Get("Protocol", "ReturnCode"), "0") << run.sessionAfter;
+    // Cancelled: the host's values stay as it put them.
+    EXPECT_EQ(run.session.Get("DataParams", "d"), "12|ND");
+    ExpectHostDialog(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, EndedByTheDesktop, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& test) {
+                             return std::string(test.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
 
 } // namespace
 } // namespace partcalc::faults
