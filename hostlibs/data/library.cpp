@@ -2,13 +2,10 @@
 
 #include "file_lookup.hpp"
 #include "text_rules.hpp"
+#include "util/regular_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vokcbf {
 
@@ -49,35 +46,9 @@ Handle* Library::find(int16_t id) {
 namespace {
 
 // The file's content, at most `most` bytes of it; nothing when it is no
-// readable regular file.
+// readable regular file (a FIFO or device there fails at once, not blocks).
 std::optional<std::string> readRegularFile(const std::string& path, std::size_t most) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::string> content;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        content.emplace(std::min(static_cast<std::size_t>(info.st_size), most), '\0');
-        std::size_t got = 0;
-        while (got < content->size()) {
-            const ssize_t n = ::read(fd, content->data() + got, content->size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                content.reset();
-                break;
-            }
-            if (n == 0) {
-                content->resize(got); // the file shrank meanwhile
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    return content;
+    return partcalc::ReadRegularFile(path, partcalc::Links::Follow, most);
 }
 
 } // namespace

@@ -22,10 +22,11 @@ std::string Hex(std::uint64_t number, int minDigits) {
 }
 
 // Creates the file only when it does not exist yet: the name is then ours,
-// even against another process choosing names at the same time.
+// even against another process choosing names at the same time. Its mode
+// comes from the umask, as every new file's does.
 enum class Claim { Taken, Exists, Failed };
 Claim ClaimFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         return errno == EEXIST ? Claim::Exists : Claim::Failed;
     }

@@ -43,11 +43,13 @@ std::optional<std::int32_t> ReadReturnCode(const IniDocument& file) {
 }
 
 void WriteGlobal(IniDocument& file, std::string_view key, std::string_view value) {
-    file.Set(kGlobalDataSection, EncodeKey(key), EncodeValue(value));
+    file.Set(kGlobalDataSection, EncodeKey(key), EncodeValue(value),
+             IniDocument::KeySpelling::Given);
 }
 
 void WriteParam(IniDocument& file, std::string_view key, const ParamText& text) {
-    file.Set(kDataParamsSection, EncodeKey(key), EncodeParam(text.value, text.unit));
+    file.Set(kDataParamsSection, EncodeKey(key), EncodeParam(text.value, text.unit),
+             IniDocument::KeySpelling::Given);
 }
 
 void WriteDataFile(IniDocument& file, std::string_view name) {

@@ -1,5 +1,6 @@
 #include "app/module_run.h"
 
+#include "app/termination_signals.h"
 #include "catalog/data_binding.h"
 #include "forms/model/template_form.h"
 #include "forms/qt/message_box_ui.h"
@@ -46,6 +47,7 @@ int RunModule(int argc, char** argv, ModuleRun run) {
     // Qt takes its own options out of argv; the host's command line is kept
     // as it came.
     const std::string commandLine = CommandLine(argc, argv);
+    TerminationSignals terminationSignals;
     QApplication app(argc, argv);
     QApplication::setApplicationName("partcalc");
 
@@ -75,6 +77,8 @@ int RunModule(int argc, char** argv, ModuleRun run) {
         return 1;
     }
     window.ShowForm();
+    // The same way out as the close box: return code 0 and the host's dialog.
+    terminationSignals.Watch([&window] { window.close(); });
     if (run == ModuleRun::UntilShown) {
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     }

@@ -1,9 +1,8 @@
 #include "checker/ini_lines.h"
 
+#include "util/regular_file.h"
+#include "util/text_lines.h"
 #include "util/text_utils.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace partcalc::checker {
 
@@ -32,18 +31,8 @@ std::string_view Unquoted(std::string_view value) {
 IniLines IniLines::Parse(std::string_view text) {
     IniLines lines;
     int number = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view raw = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string_view raw : SplitLines(text)) {
         ++number;
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
         const std::string_view trimmed = TrimBlanks(raw);
         if (!trimmed.empty() && trimmed.front() == '[') {
             std::string_view inner = trimmed.substr(1);
@@ -74,13 +63,12 @@ IniLines IniLines::Parse(std::string_view text) {
 }
 
 std::optional<IniLines> IniLines::Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only a regular file, never waiting on a FIFO, as the module reads it.
+    const auto text = ReadRegularFile(path, Links::Follow);
+    if (!text) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    return Parse(*text);
 }
 
 const IniLines::Section* IniLines::Find(std::string_view section) const {

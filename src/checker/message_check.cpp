@@ -2,10 +2,11 @@
 
 #include "session/messages.h"
 #include "util/number_text.h"
+#include "util/regular_file.h"
+#include "util/text_lines.h"
 #include "util/text_utils.h"
 
 #include <cmath>
-#include <fstream>
 #include <map>
 
 namespace partcalc::checker {
@@ -46,8 +47,9 @@ int HighestPlaceholder(std::string_view text) {
 
 void CheckMessageFile(const std::filesystem::path& file, Findings& findings) {
     const std::string name = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // Read as the module reads it: only a regular file, lines ended any way.
+    const auto content = ReadRegularFile(file, Links::Follow);
+    if (!content) {
         findings.Error(name, 0,
                        "the message file cannot be read: every caption and message is empty");
         return;
@@ -55,12 +57,8 @@ void CheckMessageFile(const std::filesystem::path& file, Findings& findings) {
     std::map<int, int> definedAt;
     int lineNumber = 0;
     int endedAt = 0;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string_view line : SplitLines(*content)) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
         std::optional<MessageLine> entry;
         try {
             entry = ParseMessageLine(line);

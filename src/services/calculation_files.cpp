@@ -1,15 +1,14 @@
 #include "services/calculation_files.h"
 
 #include "session/session_start.h"
+#include "util/file_lock.h"
 #include "util/file_paths.h"
+#include "util/file_replace.h"
 #include "util/ini_file.h"
 #include "util/trace.h"
 
-#include <cstdio>
-#include <fstream>
-#include <stdlib.h>
-#include <system_error>
-#include <unistd.h>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace partcalc {
 
@@ -22,54 +21,25 @@ bool IsUsableChoice(const std::optional<CalcFileChoice>& choice) {
     return choice && !choice->fileName.empty() && choice->fileName.find('*') == std::string::npos;
 }
 
-// Writes the source's bytes to a fresh sibling of the target; its path, or
-// empty when that fails.
-fs::path CopyToSibling(const fs::path& source, const fs::path& target) {
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        return {};
-    }
-    ::close(fd);
-    const fs::path sibling = pattern;
-    std::ifstream in(source, std::ios::binary);
-    std::ofstream out(sibling, std::ios::binary | std::ios::trunc);
-    if (in && out && (out << in.rdbuf()) && out.flush()) {
-        return sibling;
-    }
-    std::error_code ignored;
-    fs::remove(sibling, ignored);
-    return {};
-}
-
 } // namespace
 
-bool ReplaceFileWithCopy(const fs::path& source, const fs::path& target) {
-    std::error_code error;
+bool ReplaceFileWithCopy(const fs::path& source, const fs::path& target, Links sourceLinks) {
     // A device or a pipe chosen in the dialog must not be read without end.
-    if (!fs::is_regular_file(source, error)) {
+    const auto content = ReadRegularFile(source, sourceLinks);
+    if (!content) {
         return false;
     }
-    // An empty source would make the stream copy report failure.
-    if (fs::file_size(source, error) == 0 && !error) {
-        std::ofstream(target, std::ios::binary | std::ios::trunc);
-        return fs::exists(target, error);
-    }
-    const fs::path sibling = CopyToSibling(source, target);
-    if (sibling.empty()) {
+    // The target may be a session file that the host writes at the same time.
+    const auto lock = TargetLock::Acquire(target);
+    if (!lock) {
         return false;
     }
-    fs::permissions(sibling,
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                        fs::perms::others_read,
-                    error);
-    fs::rename(sibling, target, error);
-    if (error) {
-        fs::remove(sibling, error);
-        return false;
+    RemoveStaleSiblings(target);
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) != 0) {
+        return errno == ENOENT && ReplaceFile(target, *content, nullptr);
     }
-    return true;
+    return S_ISREG(existing.st_mode) && ReplaceFile(target, *content, &existing);
 }
 
 CalculationFiles::CalculationFiles(SessionState& session, ProtocolLibrary& protocol,
@@ -105,7 +75,7 @@ void CalculationFiles::OpenCalculationFile() {
         TraceStep("OpenCalculationFile: the protocol library made no protocol");
         return;
     }
-    if (!ReplaceFileWithCopy(choice->fileName, SessionFilePath(session_, name))) {
+    if (!ReplaceFileWithCopy(choice->fileName, SessionFilePath(session_, name), Links::Follow)) {
         TraceStep("OpenCalculationFile: cannot copy " + choice->fileName);
     }
     session_.ProtocolName = name;
@@ -132,7 +102,8 @@ void CalculationFiles::SaveCalculationFile(const std::string& ObjectType) {
     if (form_.StoreProtocolValues) {
         form_.StoreProtocolValues(session_.ProtocolName);
     }
-    if (!ReplaceFileWithCopy(SessionFilePath(session_, session_.ProtocolName), choice->fileName)) {
+    if (!ReplaceFileWithCopy(SessionFilePath(session_, session_.ProtocolName), choice->fileName,
+                             Links::Refuse)) {
         TraceStep("SaveCalculationFile: cannot copy the protocol to " + choice->fileName);
     }
     WriteIniString(choice->fileName, "Object", "Object", ObjectType);

@@ -4,6 +4,7 @@
 #include "services/protocol_transfer.h"
 #include "session/protocol_binding.h"
 #include "session/session_state.h"
+#include "util/regular_file.h"
 
 #include <filesystem>
 #include <string>
@@ -42,9 +43,11 @@ private:
     std::string LastCalcDirectory_;
 };
 
-// Replaces `target` with a copy of the regular file `source`: the copy is
-// written beside the target and renamed over it, so a failed copy leaves the
-// target as it was. False when anything fails.
-bool ReplaceFileWithCopy(const std::filesystem::path& source, const std::filesystem::path& target);
+// Replaces `target` with a copy of the regular file `source` under the
+// target's lock: the copy is written beside the target and renamed over it,
+// so a failed copy leaves the target as it was. A target that is no regular
+// file is not replaced. False when anything fails.
+bool ReplaceFileWithCopy(const std::filesystem::path& source, const std::filesystem::path& target,
+                         Links sourceLinks = Links::Refuse);
 
 } // namespace partcalc

@@ -3,11 +3,12 @@
 #include "util/file_paths.h"
 #include "util/ini_file.h"
 #include "util/number_text.h"
+#include "util/regular_file.h"
+#include "util/text_lines.h"
 #include "util/text_utils.h"
 #include "util/trace.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace partcalc {
 
@@ -79,17 +80,14 @@ std::optional<MessageLine> ParseMessageLine(std::string_view line) {
 }
 
 void LoadMessages(MessageTable& table, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A FIFO or device in its place must not hold up the start-up.
+    const auto content = ReadRegularFile(file, Links::Follow);
+    if (!content) {
         TraceStep("Error in message reading");
         return;
     }
     try {
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
+        for (const std::string_view line : SplitLines(*content)) {
             if (auto entry = ParseMessageLine(line)) {
                 table.Store(entry->number, std::move(entry->text));
             }

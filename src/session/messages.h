@@ -39,6 +39,13 @@ std::optional<MessageLine> ParseMessageLine(std::string_view line);
 
 std::string MessageText(const MessageTable& table, int number, std::string_view defaultValue = "");
 
+// Shown when confirming could not hand the values to the host (its session
+// file could not be written). The text in code stands in when the message
+// file lacks it, since an empty box would leave the user guessing.
+inline constexpr int kNotHandedMessage = 19;
+inline constexpr std::string_view kNotHandedText =
+    "The values could not be handed to the host. Try again, or close the window.";
+
 // The message a reference such as "45;l1;d" names, with |1, |2, ... replaced
 // by its arguments; the default when that message is empty or anything fails.
 std::string ComposeMessage(const MessageTable& table, std::string_view reference,

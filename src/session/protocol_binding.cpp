@@ -74,7 +74,9 @@ void ProtocolLibrary::Lib_Com_OpenProtocol(std::string& name) {
 
 void ProtocolLibrary::Lib_Com_CloseProtocol(std::string_view protocol) {
     if (auto* call = Entry<decltype(Com_CloseProtocol)>("Com_CloseProtocol")) {
-        KeepAndReport(call(CText(protocol).c_str()), "Com_CloseProtocol");
+        const std::int32_t status = call(CText(protocol).c_str());
+        failedCloses_ += status == 1 ? 0 : 1;
+        KeepAndReport(status, "Com_CloseProtocol");
     }
 }
 

@@ -54,6 +54,11 @@ public:
     void Lib_Com_PutDataFile(std::string_view protocol, std::string_view file);
     void Lib_Com_PutDDErrCode(std::string_view protocol, std::int32_t code);
 
+    // How many closes the library answered with a failure so far: what was put
+    // since their opens did not reach the session file. A missing library
+    // makes no call and counts nothing.
+    int FailedCloses() const { return failedCloses_; }
+
 private:
     template <typename Function> Function* Entry(const char* name) const {
         return library_.Symbol<Function>(name);
@@ -64,6 +69,7 @@ private:
     SharedLibrary library_;
     std::int16_t& status_;
     ReportSink report_;
+    int failedCloses_ = 0;
 };
 
 } // namespace partcalc

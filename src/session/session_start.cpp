@@ -110,9 +110,20 @@ bool InitSession(SessionState& session, ProtocolLibrary& protocol, StartupSteps&
     return true;
 }
 
-void FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps) {
+bool FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps) {
     const std::string p = session.ProtocolName;
+    const int failedBefore = protocol.FailedCloses();
+    const auto notHanded = [&] {
+        if (protocol.FailedCloses() == failedBefore) {
+            return false;
+        }
+        TraceStep("FinishAndReturn: the protocol could not be stored");
+        return true;
+    };
     RunStep("StoreProtocolValues", [&] { steps.StoreProtocolValues(p); });
+    if (notHanded()) {
+        return false;
+    }
     RunStep("Session file", [&] {
         // One replacement of the file: the host never sees half of the three.
         WriteIniStrings(SessionFilePath(session, p), {{"Acad", "Id", session.DrawingId},
@@ -124,8 +135,12 @@ void FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSt
         protocol.Lib_Com_PutDDErrCode(session.ProtocolName, 1);
         protocol.Lib_Com_CloseProtocol(session.ProtocolName);
     });
+    if (notHanded()) {
+        return false;
+    }
     RunStep("ShowHostDialog", [&] { steps.ShowHostDialog(session.ProtocolName); });
     steps.EndAtOnce(0);
+    return true;
 }
 
 void CancelAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps) {

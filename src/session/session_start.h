@@ -34,8 +34,11 @@ void ReadRecalcFlag(SessionState& session, const std::string& protocol);
 std::string SessionFilePath(const SessionState& session, std::string_view protocol);
 
 // Confirm: stores everything, hands back drawing id and view, return code 1,
-// the host's dialog, then the process ends at once.
-void FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps);
+// the host's dialog, then the process ends at once. When the protocol library
+// could not write the values or the return code into the session file, it
+// stops there and returns false: the host must not be left with a confirm it
+// never got, so the form stays for the user to try again or close.
+bool FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps);
 // Any other close: return code 0 and the host's dialog; the unload goes on.
 void CancelAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps);
 

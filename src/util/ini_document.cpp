@@ -52,24 +52,23 @@ std::string IniDocument::ValueOf(const Line& line) {
 
 IniDocument IniDocument::Parse(std::string_view text) {
     IniDocument document;
-    if (const auto lf = text.find('\n');
-        lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r') {
-        document.eol_ = "\r\n";
+    // CR LF, LF and CR alone all end a line; new lines take the first ending.
+    if (const auto first = text.find_first_of("\r\n"); first != std::string_view::npos) {
+        document.eol_ = text.substr(first, text.substr(first, 2) == "\r\n" ? 2 : 1);
     }
     std::size_t start = 0;
     while (start < text.size()) {
-        auto end = text.find('\n', start);
-        std::string_view eol = "\n";
+        const auto end = text.find_first_of("\r\n", start);
+        std::string_view raw;
+        std::string_view eol;
         if (end == std::string_view::npos) {
-            end = text.size();
-            eol = {};
+            raw = text.substr(start);
+            start = text.size();
+        } else {
+            raw = text.substr(start, end - start);
+            eol = text.substr(end, text.substr(end, 2) == "\r\n" ? 2 : 1);
+            start = end + eol.size();
         }
-        std::string_view raw = text.substr(start, end - start);
-        if (!eol.empty() && !raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-            eol = "\r\n";
-        }
-        start = end + 1;
         if (const auto name = SectionName(TrimBlanks(raw))) {
             document.sections_.push_back(Section{
                 UpperCase(*name), Line{std::string(raw), std::string(eol), {}, false}, {}, {}});
@@ -162,7 +161,8 @@ IniDocument::Entries(std::string_view section) const {
     return entries;
 }
 
-void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value,
+                      KeySpelling spelling) {
     const std::string sectionName(TrimBlanks(section));
     const std::string keyName(TrimBlanks(key));
     std::string text = keyName + "=" + std::string(value);
@@ -170,7 +170,14 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     if (const auto s = firstSection_.find(UpperCase(sectionName)); s != firstSection_.end()) {
         Section& target = sections_[s->second];
         if (const auto k = target.firstKey.find(keyUpper); k != target.firstKey.end()) {
-            target.lines[k->second].text = std::move(text);
+            Line& line = target.lines[k->second];
+            if (spelling == KeySpelling::Given) {
+                line.text = std::move(text);
+                return;
+            }
+            const std::string_view stored = line.text;
+            line.text = std::string(TrimBlanks(stored.substr(0, stored.find('=')))) + "=" +
+                        std::string(value);
             return;
         }
         // After the last non-blank line, so blank lines before the next

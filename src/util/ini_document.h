@@ -22,9 +22,14 @@ public:
     // The key's value: blanks around it trimmed, one pair of matching quotes
     // removed. Empty optional when the section or key does not exist.
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // Which spelling a replaced key keeps: the stored one, as the host's
+    // profile functions do, or the one given (the protocol library's own
+    // sections, whose latest put names the key).
+    enum class KeySpelling { Stored, Given };
     // Replaces the key's value, or adds the key at the end of its section, or
     // the section at the end of the file.
-    void Set(std::string_view section, std::string_view key, std::string_view value);
+    void Set(std::string_view section, std::string_view key, std::string_view value,
+             KeySpelling spelling = KeySpelling::Stored);
     // Removes every section of that name with all its lines.
     void RemoveSection(std::string_view section);
     bool HasSection(std::string_view section) const;

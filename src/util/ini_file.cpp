@@ -1,18 +1,16 @@
 #include "util/ini_file.h"
 
+#include "util/file_lock.h"
 #include "util/file_paths.h"
+#include "util/file_replace.h"
+#include "util/regular_file.h"
 #include "util/trace.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -33,67 +31,18 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-std::optional<FileStamp> StampOf(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return std::nullopt;
-    }
+FileStamp StampOf(const struct stat& info) {
     return FileStamp{info.st_dev, info.st_ino, info.st_size,
                      info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
                      info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec};
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) {
+std::optional<FileStamp> StampOf(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return content;
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t put = ::write(fd, data.data(), data.size());
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
+    return StampOf(info);
 }
 
 bool IsRecent(const FileStamp& stamp) {
@@ -109,25 +58,29 @@ bool IsRecent(const FileStamp& stamp) {
 class IniCache {
 public:
     std::shared_ptr<const IniDocument> Load(const fs::path& path) {
-        const auto stamp = StampOf(path);
-        if (!stamp) {
+        // Ini files may lie in a shared temp directory: a link there is not
+        // followed and only a regular file is read.
+        auto file = OpenRegularFile(path, Links::Refuse);
+        if (!file) {
             return nullptr;
         }
+        const FileStamp stamp = StampOf(file->info);
         {
             std::lock_guard lock(mutex_);
             if (const auto it = entries_.find(path.native());
-                it != entries_.end() && it->second.stamp == *stamp) {
+                it != entries_.end() && it->second.stamp == stamp) {
                 return it->second.document;
             }
         }
-        const auto content = ReadWholeFile(path);
+        const auto content = ReadToEnd(file->fd.get());
         if (!content) {
             return nullptr;
         }
         auto document = std::make_shared<const IniDocument>(IniDocument::Parse(*content));
         // Keep it only if the file did not change while it was read.
-        if (StampOf(path) == stamp) {
-            Store(path, *stamp, document);
+        struct stat after {};
+        if (::fstat(file->fd.get(), &after) == 0 && StampOf(after) == stamp) {
+            Store(path, stamp, document);
         }
         return document;
     }
@@ -156,42 +109,6 @@ IniCache& Cache() {
     static IniCache cache;
     return cache;
 }
-
-// Holds the advisory lock of a directory for one read-modify-write. Waiting is
-// bounded: a writer that never lets go does not hang this process.
-class DirectoryLock {
-public:
-    explicit DirectoryLock(const fs::path& directory)
-        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (!fd_) {
-            return;
-        }
-        using namespace std::chrono_literals;
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) {
-                return;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                return;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        locked_ = true;
-    }
-    DirectoryLock(const DirectoryLock&) = delete;
-    DirectoryLock& operator=(const DirectoryLock&) = delete;
-    ~DirectoryLock() {
-        if (locked_) {
-            ::flock(fd_.get(), LOCK_UN);
-        }
-    }
-    bool locked() const { return locked_; }
-
-private:
-    FileDescriptor fd_;
-    bool locked_ = false;
-};
 
 bool IsReadOnly(const fs::path& path, const struct stat& info) {
     // Root may write anywhere, but a file without any write bit is meant to
@@ -226,21 +143,24 @@ std::shared_ptr<const IniDocument> LoadIniDocument(const fs::path& path) {
 }
 
 bool UpdateIniFile(const fs::path& path, const std::function<void(IniDocument&)>& change) {
-    const fs::path directory = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    DirectoryLock lock(directory);
-    if (!lock.locked()) {
-        TraceStep("Cannot lock the directory of " + path.string());
+    const auto lock = TargetLock::Acquire(path);
+    if (!lock) {
+        TraceStep("Cannot lock " + path.string());
         return false;
     }
-    struct stat info {};
-    const bool exists = ::stat(path.c_str(), &info) == 0;
-    if (exists && (!S_ISREG(info.st_mode) || IsReadOnly(path, info))) {
-        TraceStep("Cannot write the read-only file " + path.string());
-        return false;
-    }
+    RemoveStaleSiblings(path);
     IniDocument document;
-    if (exists) {
-        const auto content = ReadWholeFile(path);
+    auto file = OpenRegularFile(path, Links::Refuse);
+    if (!file && errno != ENOENT) {
+        TraceStep("Cannot read " + path.string());
+        return false;
+    }
+    if (file) {
+        if (IsReadOnly(path, file->info)) {
+            TraceStep("Cannot write the read-only file " + path.string());
+            return false;
+        }
+        const auto content = ReadToEnd(file->fd.get());
         if (!content) {
             TraceStep("Cannot read " + path.string());
             return false;
@@ -249,17 +169,7 @@ bool UpdateIniFile(const fs::path& path, const std::function<void(IniDocument&)>
     }
     change(document);
     const std::string text = document.Serialize();
-
-    std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
-    FileDescriptor out(::mkstemp(temporary.data()));
-    if (!out) {
-        TraceStep("Cannot write " + path.string());
-        return false;
-    }
-    const mode_t mode = exists ? (info.st_mode & 07777) : 0644;
-    const bool written = ::fchmod(out.get(), mode) == 0 && WriteAll(out.get(), text);
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (!ReplaceFile(path, text, file ? &file->info : nullptr)) {
         TraceStep("Cannot write " + path.string());
         return false;
     }
@@ -275,7 +185,13 @@ std::string ReadIniValue(const IniDocument* document, std::string_view section,
     if (document != nullptr) {
         value = document->Get(section, key);
     }
-    return CutToLimit(value ? std::move(*value) : std::string(defaultValue));
+    if (!value) {
+        // The default loses its trailing blanks, as the host's profile
+        // functions cut them.
+        const auto last = defaultValue.find_last_not_of(' ');
+        value.emplace(defaultValue.substr(0, last == std::string_view::npos ? 0 : last + 1));
+    }
+    return CutToLimit(std::move(*value));
 }
 
 std::string ReadIniString(std::string_view file, std::string_view section, std::string_view key,
@@ -307,9 +223,8 @@ void WriteIniStrings(std::string_view file, std::initializer_list<IniEntry> entr
 }
 
 bool FlushIniFile(std::string_view file) {
-    const fs::path path = IniFilePath(file);
-    FileDescriptor handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    return handle && ::fsync(handle.get()) == 0;
+    const auto handle = OpenRegularFile(IniFilePath(file), Links::Refuse);
+    return handle && ::fsync(handle->fd.get()) == 0;
 }
 
 } // namespace partcalc

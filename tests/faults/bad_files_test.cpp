@@ -93,6 +93,7 @@ TEST_P(BadFileTest, TheStartUpGoesOnToItsWindowAndWritesNothingElse) {
     if (std::string(file.name) == "HostIni") {
         // Without the host's temp directory the system's is the temp path.
         mayChange.insert("systemp/DEMO.tmp");
+        mayChange.insert("systemp/.DEMO.tmp.lock");
     }
     ExpectCleanEnd(run, mayChange);
 }

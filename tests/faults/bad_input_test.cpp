@@ -4,6 +4,7 @@
 // long, and window places beyond what a window can take.
 #include "faults/module_run.h"
 #include "support/temp_dir.h"
+#include "util/sibling_names.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -41,9 +42,12 @@ TEST(BadInput, ANameTooLongForAFileNameLeavesNothingBehind) {
     ASSERT_TRUE(installation.PrepareSession()) << installation.HostLog();
     const std::string name(300, 'N');
     // Nothing of the protocol can be read or stored; the rows start from
-    // their defaults, which pass the checks.
-    const RunResult run = RunModule(installation, {"/C_BASE", name}, {}, Confirm);
-    ExpectCleanEnd(run, UsualWrites());
+    // their defaults, which pass the checks, and confirming says that the
+    // values could not be handed over. Only the name's short lock file is made.
+    const RunResult run = RunModule(installation, {"/C_BASE", name}, {}, ConfirmIsRefusedThenExit);
+    std::set<std::string> writes = UsualWrites();
+    writes.insert(LockFilePath("profile/temp/" + name + ".tmp").string());
+    ExpectCleanEnd(run, writes);
     EXPECT_EQ(run.sessionAfter, run.sessionBefore);
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace partcalc::faults {
 namespace {
@@ -63,16 +65,31 @@ RemoveFromProgram(const std::string& name) {
     };
 }
 
+// Puts a FIFO in place of an installation file: nobody ever writes into it,
+// so a module that opened it the ordinary way would wait for ever.
+std::function<std::unique_ptr<UnwritableDirectory>(ModuleInstallation&, EnvironmentChanges&)>
+FifoInsteadOf(std::vector<std::string> files) {
+    return [files](ModuleInstallation& installation, EnvironmentChanges&) {
+        for (const auto& file : files) {
+            const fs::path path = installation.Root() / file;
+            fs::remove(path);
+            EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+        }
+        return std::unique_ptr<UnwritableDirectory>();
+    };
+}
+
 const MissingThing kMissingThings[] = {
     {"ReadOnlyTempDirectory",
      {},
      [](ModuleInstallation& installation, EnvironmentChanges&) {
          return std::make_unique<UnwritableDirectory>(installation.Temp());
      },
-     Confirm,
+     ConfirmIsRefusedThenExit,
      [](const RunResult& run, const ModuleInstallation&) {
-         // Nothing can be stored: the session file stays byte for byte, and
-         // the host is still asked for its dialog.
+         // Nothing can be stored, so confirming says so and the window
+         // stays; closing it leaves the session file byte for byte, and the
+         // host is still asked for its dialog.
          ExpectCleanEnd(run, UsualWrites());
          EXPECT_EQ(run.sessionAfter, run.sessionBefore);
          ExpectHostDialog(run);
@@ -85,10 +102,10 @@ const MissingThing kMissingThings[] = {
                        "\nVokClip=VOKCLIP\nTemp=" + (installation.Root() / "gone").string() + "\n");
          return std::unique_ptr<UnwritableDirectory>();
      },
-     Confirm,
+     ConfirmIsRefusedThenExit,
      [](const RunResult& run, const ModuleInstallation& installation) {
-         // The rows start from their defaults; the store fails quietly and the
-         // missing directory is not made.
+         // The rows start from their defaults; the store fails, which
+         // confirming says, and the missing directory is not made.
          ExpectCleanEnd(run, UsualWrites());
          EXPECT_FALSE(fs::exists(installation.Root() / "gone"));
          EXPECT_EQ(run.sessionAfter, run.sessionBefore);
@@ -203,6 +220,36 @@ const MissingThing kMissingThings[] = {
          }
          return std::unique_ptr<UnwritableDirectory>();
      },
+     Confirm,
+     [](const RunResult& run, const ModuleInstallation&) {
+         ExpectCleanEnd(run, UsualWrites());
+         ExpectConfirmedHexbolt(run);
+         ExpectHostDialog(run);
+     }},
+    {"DataFileIsAFifo",
+     {},
+     FifoInsteadOf({"data/CBF/hexbolt.cbf"}),
+     Confirm,
+     [](const RunResult& run, const ModuleInstallation&) {
+         // A FIFO is no data file: the sheet comes without rows, as when the
+         // file is missing.
+         ExpectCleanEnd(run, UsualWrites());
+         ExpectConfirmedWithoutRows(run);
+         ExpectHostDialog(run);
+     }},
+    {"MessageFileIsAFifo",
+     {},
+     FifoInsteadOf({"program/partcalc.msg"}),
+     Confirm,
+     [](const RunResult& run, const ModuleInstallation&) {
+         ExpectCleanEnd(run, UsualWrites());
+         EXPECT_EQ(run.session.Get("Protocol", "ReturnCode"), "1") << run.sessionAfter;
+         EXPECT_EQ(run.session.Get("DataParams", "As"), "84.27|mm2");
+         ExpectHostDialog(run);
+     }},
+    {"PicturesAreFifos",
+     {},
+     FifoInsteadOf({"data/CBF/hexbolt.svg", "data/CBF/hexbolt.bmp"}),
      Confirm,
      [](const RunResult& run, const ModuleInstallation&) {
          ExpectCleanEnd(run, UsualWrites());

@@ -76,10 +76,15 @@ Tree SnapshotOf(const fs::path& directory) {
     for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
         const std::string relative = fs::relative(it->path(), directory).string();
-        if (it->is_directory()) {
+        const fs::file_status status = it->symlink_status(error);
+        if (fs::is_directory(status)) {
             tree[relative + "/"] = "";
-        } else {
+        } else if (fs::is_regular_file(status)) {
             tree[relative] = testing::ReadFile(it->path());
+        } else {
+            // A FIFO would block the reading; its kind is what can change.
+            tree[relative] =
+                "<not a regular file: " + std::to_string(static_cast<int>(status.type())) + ">";
         }
     }
     return tree;
@@ -245,6 +250,18 @@ std::optional<std::string> WaitForWindow(const std::string& pattern, bool byName
         return std::nullopt;
     }
     return window;
+}
+
+std::vector<std::string> WindowsOfClass(const std::string& pattern) {
+    std::istringstream lines(Shell("timeout 10 " PARTCALC_XDOTOOL " search --onlyvisible --class " +
+                                   Quoted(pattern) + " 2>/dev/null"));
+    std::vector<std::string> windows;
+    for (std::string window; std::getline(lines, window);) {
+        if (!window.empty()) {
+            windows.push_back(window);
+        }
+    }
+    return windows;
 }
 
 void Keys(const std::string& window, const std::vector<std::string>& keys) {

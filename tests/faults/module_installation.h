@@ -95,6 +95,8 @@ namespace display {
 // `pattern`, waiting up to `deadline`.
 std::optional<std::string> WaitForWindow(const std::string& pattern, bool byName,
                                          std::chrono::seconds deadline);
+// Every visible window whose class matches `pattern`, now.
+std::vector<std::string> WindowsOfClass(const std::string& pattern);
 // Focuses the window and types the keys, one after the other.
 void Keys(const std::string& window, const std::vector<std::string>& keys);
 // Types the text into the window's focused control.

@@ -1,14 +1,20 @@
 #include "faults/module_run.h"
 
 #include "support/temp_dir.h"
+#include "util/sibling_names.h"
 
 #include <sstream>
+#include <thread>
 
 namespace partcalc::faults {
 
 std::set<std::string> UsualWrites(const std::string& sessionFile) {
-    return {"program/calc.ini", sessionFile, "settings/",  "runtime/",
-            "host.log",         "host.err",  "module.out", "module.err"};
+    const std::string sessionLock = LockFilePath(sessionFile).string();
+    return {"program/calc.ini", "program/.calc.ini.lock",
+            sessionFile,        sessionLock,
+            "settings/",        "runtime/",
+            "host.log",         "host.err",
+            "module.out",       "module.err"};
 }
 
 RunResult RunModule(ModuleInstallation& installation, const std::vector<std::string>& arguments,
@@ -75,6 +81,31 @@ void Confirm() {
 void Exit() {
     const auto window = WaitForModuleWindow();
     ASSERT_TRUE(window) << "the module's window did not appear";
+    display::Keys(*window, {"alt+f", "x"});
+}
+
+std::optional<std::string> WaitForBoxBeside(const std::string& main,
+                                            std::chrono::seconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < until) {
+        for (const auto& window : display::WindowsOfClass("partcalc")) {
+            if (window != main) {
+                return window;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return std::nullopt;
+}
+
+void ConfirmIsRefusedThenExit() {
+    const auto window = WaitForModuleWindow();
+    ASSERT_TRUE(window) << "the module's window did not appear";
+    display::Keys(*window, {"Return"});
+    const auto box = WaitForBoxBeside(*window, std::chrono::seconds(60));
+    ASSERT_TRUE(box) << "no message box said that the values were not handed over";
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    display::Keys(*box, {"Return"});
     display::Keys(*window, {"alt+f", "x"});
 }
 

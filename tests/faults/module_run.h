@@ -27,7 +27,8 @@ struct RunResult {
 };
 
 // Files the module may change in its installation: the instance counter
-// beside the program, the session file, its own settings folder.
+// beside the program, the session file, their lock files, its own settings
+// folder.
 std::set<std::string> UsualWrites(const std::string& sessionFile = "profile/temp/DEMO.tmp");
 
 // Snapshots the installation, starts the module with `arguments` and
@@ -53,5 +54,13 @@ void ExpectHostDialog(const RunResult& run);
 // Drives: confirm with the keyboard; the File menu's Exit.
 void Confirm();
 void Exit();
+
+// The first window of the module other than `main` that shows within
+// `deadline` (a message box), or none.
+std::optional<std::string> WaitForBoxBeside(const std::string& main, std::chrono::seconds deadline);
+
+// Confirm when the values cannot be handed to the host: a message box says
+// so and the window stays; the box is closed, then the window with Exit.
+void ConfirmIsRefusedThenExit();
 
 } // namespace partcalc::faults

@@ -8,7 +8,8 @@
 //   store_loop protocol NAME KEYS  every store opens the protocol, puts KEYS
 //                                  parameters, the global Round and the return
 //                                  code, and closes it
-//   store_loop host-keys FILE COUNT       writes [Host] h1..hCOUNT, one write each
+//   store_loop host-keys FILE COUNT [SECTION]  writes [SECTION] (default Host)
+//                                  h1..hCOUNT, one write each, each read back
 //   store_loop module-stores NAME COUNT   COUNT protocol stores of one new
 //                                  parameter each, then [View] Main of the session
 //                                  file as the module writes it after a close
@@ -95,10 +96,14 @@ int Protocol(const std::string& name, int keys) {
                 [&](int round) { return StoreProtocol(library, status, name, round, keys); });
 }
 
-int HostKeys(const std::string& file, int count) {
+// Each write is read back: a write dropped for want of the lock fails the run.
+int HostKeys(const std::string& file, int count, const std::string& section) {
     Say("ready");
     for (int i = 1; i <= count; ++i) {
-        WriteIniString(file, "Host", HostKey(i), std::to_string(i));
+        WriteIniString(file, section, HostKey(i), std::to_string(i));
+        if (ReadIniString(file, section, HostKey(i), "") != std::to_string(i)) {
+            return Failed(i);
+        }
         Say("stored " + std::to_string(i));
     }
     return 0;
@@ -140,7 +145,7 @@ int main(int argc, char** argv) {
         return Protocol(target, number);
     }
     if (mode == "host-keys" && number > 0) {
-        return HostKeys(target, number);
+        return HostKeys(target, number, argc > 4 ? argv[4] : "Host");
     }
     if (mode == "module-stores" && number > 0) {
         return ModuleStores(target, number);

@@ -2,6 +2,8 @@
 // protocol the host prepared, then confirm or close.
 #include "catalog/installation.h"
 #include "form_fixture.h"
+#include "session/messages.h"
+#include "util/sibling_names.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -119,6 +121,29 @@ TEST_F(FormLifecycleTest, ConfirmHandsEveryValueBackWithReturnCode1) {
     EXPECT_EQ(Param("l"), "45.5");
     EXPECT_EQ(Param("TabKey"), "PIN.CBF");
     EXPECT_EQ(Param("m"), "364");
+}
+
+TEST_F(FormLifecycleTest, AConfirmThatCannotBeStoredSaysSoAndKeepsTheForm) {
+    TemplateForm& form = f.Form();
+    ASSERT_TRUE(form.Load("/C_BASE P1"));
+    form.Shown();
+    // A directory where the session file's lock file belongs: no store of
+    // that file can be made.
+    const fs::path lock = LockFilePath(f.dir.path() / "P1.tmp");
+    fs::remove(lock);
+    fs::create_directory(lock);
+    f.services.calls.clear();
+    form.Confirm();
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].first, std::string(kNotHandedText));
+    EXPECT_TRUE(f.services.calls.empty()) << "no host dialog and no end";
+    EXPECT_NE(ReturnCode(), 1);
+    EXPECT_EQ(ReadFile(f.dir.path() / "P1.tmp").find("\nd="), std::string::npos);
+
+    fs::remove(lock);
+    form.Confirm();
+    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"ShowHostDialog P1", "EndAtOnce 0"}));
+    EXPECT_EQ(ReturnCode(), 1);
 }
 
 TEST_F(FormLifecycleTest, AFailingProofKeepsTheFormRunning) {

@@ -164,8 +164,25 @@ TEST(ReplaceFileWithCopy, LeavesTheTargetWhenTheCopyCannotBeMade) {
     WriteFile(dir / "empty", "");
     EXPECT_TRUE(ReplaceFileWithCopy(dir / "empty", dir / "target"));
     EXPECT_EQ(ReadFile(dir / "target"), "");
-    // No sibling is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    // No sibling is left behind, only the target's lock file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+    EXPECT_TRUE(fs::is_regular_file(dir / ".target.lock"));
+}
+
+TEST(ReplaceFileWithCopy, KeepsATargetsNarrowerModeAndNeverItsSpecialBits) {
+    TempDir dir;
+    WriteFile(dir / "session.tmp", "[Acad]\nId=1\n");
+    for (const auto& [before, after] :
+         {std::pair{fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perms::owner_read | fs::perms::owner_write},
+          std::pair{fs::perms::owner_all | fs::perms::set_uid,
+                    fs::perms::owner_read | fs::perms::owner_write}}) {
+        WriteFile(dir / "saved.cal", "old");
+        fs::permissions(dir / "saved.cal", before);
+        EXPECT_TRUE(ReplaceFileWithCopy(dir / "session.tmp", dir / "saved.cal"));
+        EXPECT_EQ(ReadFile(dir / "saved.cal"), "[Acad]\nId=1\n");
+        EXPECT_EQ(fs::status(dir / "saved.cal").permissions(), after);
+    }
 }
 
 } // namespace

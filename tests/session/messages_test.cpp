@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace partcalc {
@@ -76,12 +77,25 @@ TEST(LoadMessages, GrowsInStepsOfTenAndStopsAtAFailingLine) {
     EXPECT_EQ(MessageText(table, 8, "default"), "default");
 }
 
-TEST(LoadMessages, MissingFileLeavesTheTableUnallocated) {
-    MessageTable table;
-    LoadMessages(table, "/nonexistent/partcalc.msg");
-    EXPECT_FALSE(table.IsAllocated());
-    EXPECT_EQ(MessageText(table, 0, "fallback"), "fallback");
-    EXPECT_EQ(ComposeMessage(table, "0", "fallback"), "fallback");
+TEST(LoadMessages, LinesEndedByCrAloneAreLinesToo) {
+    const auto table = TableFrom("remark\r0:Title\r1:Check\r\n2:Again");
+    EXPECT_EQ(MessageText(table, 0), "Title");
+    EXPECT_EQ(MessageText(table, 1), "Check");
+    EXPECT_EQ(MessageText(table, 2), "Again");
+}
+
+TEST(LoadMessages, MissingFileOrFifoLeavesTheTableUnallocated) {
+    TempDir dir;
+    const std::string fifo = dir / "partcalc.msg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Nobody writes into the FIFO: an open that waited would never return.
+    for (const std::string& file : {std::string("/nonexistent/partcalc.msg"), fifo}) {
+        MessageTable table;
+        LoadMessages(table, file);
+        EXPECT_FALSE(table.IsAllocated()) << file;
+        EXPECT_EQ(MessageText(table, 0, "fallback"), "fallback");
+        EXPECT_EQ(ComposeMessage(table, "0", "fallback"), "fallback");
+    }
 }
 
 TEST(MessageText, FallsBackToTheDefault) {

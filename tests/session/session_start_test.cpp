@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 #include "util/ini_file.h"
 #include "util/shared_library.h"
+#include "util/sibling_names.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -244,6 +245,30 @@ TEST_F(SessionStartTest, ConfirmStoresThenReturnsOneAndEnds) {
     const std::vector<std::string> expected = {"StoreProtocolValues P4", "ShowHostDialog P4",
                                                "EndAtOnce 0"};
     EXPECT_EQ(steps.calls, expected);
+}
+
+TEST_F(SessionStartTest, ConfirmStopsWhenTheProtocolCannotBeStored) {
+    PrepareProtocol("P6");
+    ASSERT_TRUE(Start("/C_BASE P6"));
+    steps.calls.clear();
+    steps.store = [&](const std::string& name) {
+        protocol.Lib_Com_OpenProtocol(session.ProtocolName);
+        protocol.Lib_Com_PutDataParam(name, "d", "12", "mm");
+        protocol.Lib_Com_CloseProtocol(name);
+    };
+    // A directory where the lock file belongs makes every store fail.
+    const fs::path lock = LockFilePath(SessionFile("P6"));
+    fs::remove(lock);
+    fs::create_directory(lock);
+    EXPECT_FALSE(FinishAndReturn(session, protocol, steps));
+    EXPECT_EQ(steps.calls, std::vector<std::string>{"StoreProtocolValues P6"});
+    EXPECT_NE(ReturnCode("P6"), 1);
+
+    fs::remove(lock);
+    steps.calls.clear();
+    EXPECT_TRUE(FinishAndReturn(session, protocol, steps));
+    EXPECT_EQ(ReturnCode("P6"), 1);
+    EXPECT_EQ(steps.calls.back(), "EndAtOnce 0");
 }
 
 TEST_F(SessionStartTest, CancelReturnsZeroAndGoesOn) {

@@ -58,15 +58,15 @@ TEST(IniDocument, WritesChangeOneLineAndKeepTheRest) {
                                  "View=Front\n";
     auto document = IniDocument::Parse(original);
     document.Set("acad", "recalc", "2");
-    EXPECT_EQ(document.Serialize(), "; remark\n[Acad]\nId = 42 \nrecalc=2\n\n[View]\nView=Front\n");
+    EXPECT_EQ(document.Serialize(), "; remark\n[Acad]\nId = 42 \nReCalc=2\n\n[View]\nView=Front\n");
 
     document.Set("Acad", "Update", "");
     EXPECT_EQ(document.Serialize(),
-              "; remark\n[Acad]\nId = 42 \nrecalc=2\nUpdate=\n\n[View]\nView=Front\n");
+              "; remark\n[Acad]\nId = 42 \nReCalc=2\nUpdate=\n\n[View]\nView=Front\n");
     EXPECT_EQ(document.Get("Acad", "Update"), "");
 
     document.Set("Object", "Object", "TEMPLATECALCULATION");
-    EXPECT_EQ(document.Serialize(), "; remark\n[Acad]\nId = 42 \nrecalc=2\nUpdate=\n\n[View]\n"
+    EXPECT_EQ(document.Serialize(), "; remark\n[Acad]\nId = 42 \nReCalc=2\nUpdate=\n\n[View]\n"
                                     "View=Front\n\n[Object]\nObject=TEMPLATECALCULATION\n");
     EXPECT_EQ(document.Get("OBJECT", "object"), "TEMPLATECALCULATION");
 }
@@ -84,6 +84,16 @@ TEST(IniDocument, KeepsEachLinesOwnEndingInMixedFiles) {
     EXPECT_EQ(document.Serialize(), original);
     document.Set("B", "z", "3");
     EXPECT_EQ(document.Serialize(), "[A]\nx=1\r\nodd=\r\r\n[B]\ny=2\nz=3\n");
+}
+
+TEST(IniDocument, ReadsAndKeepsLinesEndedByCrAlone) {
+    auto document = IniDocument::Parse("[Acad]\rId=7\rReCalc=1\r[View]\rView=Top");
+    EXPECT_EQ(document.Get("Acad", "Id"), "7");
+    EXPECT_EQ(document.Get("Acad", "ReCalc"), "1");
+    EXPECT_EQ(document.Get("View", "View"), "Top");
+    document.Set("ACAD", "RECALC", "2");
+    document.Set("View", "Main", "Top");
+    EXPECT_EQ(document.Serialize(), "[Acad]\rId=7\rReCalc=2\r[View]\rView=Top\rMain=Top\r");
 }
 
 TEST(IniDocument, EmptyDocumentGainsSectionAndKey) {

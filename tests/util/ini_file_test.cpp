@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 #include "util/ini_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -30,6 +31,21 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyGiveTheDefault) {
     EXPECT_EQ(ReadIniString(file, "Other", "Size", "d"), "d");
     EXPECT_EQ(ReadIniString(file, "Font", "Name", "MS Sans Serif"), "MS Sans Serif");
     EXPECT_EQ(ReadIniString(file, "font", "SIZE", "d"), "8");
+}
+
+TEST_F(IniFileTest, DefaultsLoseTheirTrailingBlanks) {
+    const std::string file = dir / "calc.ini";
+    WriteFile(file, "[Font]\nName=  Sans  \n");
+    EXPECT_EQ(ReadIniString(file, "Font", "Size", "  8  "), "  8");
+    EXPECT_EQ(ReadIniString(file, "Font", "Size", "   "), "");
+    EXPECT_EQ(ReadIniString(file, "Font", "Name", "x "), "Sans");
+}
+
+TEST_F(IniFileTest, KeysReplacedKeepTheirStoredSpelling) {
+    const std::string file = dir / "session.tmp";
+    WriteFile(file, "[Acad]\nReCalc=1\n");
+    WriteIniString(file, "ACAD", "recalc", "2");
+    EXPECT_EQ(ReadFile(file), "[Acad]\nReCalc=2\n");
 }
 
 TEST_F(IniFileTest, EmptyValueIsNotTheDefault) {
@@ -110,7 +126,9 @@ TEST_F(IniFileTest, WritesLeaveNoSiblingBehindAndKeepTheMode) {
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(names, std::vector<std::string>{"calc.ini"});
+    std::sort(names.begin(), names.end());
+    // The lock file stays; no temporary sibling does.
+    EXPECT_EQ(names, (std::vector<std::string>{".calc.ini.lock", "calc.ini"}));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

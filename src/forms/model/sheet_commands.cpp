@@ -2,6 +2,7 @@
 #include "checks/extender_click.h"
 #include "checks/sheet_checks.h"
 #include "forms/model/template_form.h"
+#include "session/messages.h"
 #include "session/session_start.h"
 
 namespace partcalc {
@@ -17,8 +18,10 @@ void TemplateForm::Confirm() {
     if (!LeaveFocusedEntry()) {
         return;
     }
-    if (Calculate(*S, *this, session_.MessageTable, ui_)) {
-        FinishAndReturn(session_, protocol_, *this);
+    if (Calculate(*S, *this, session_.MessageTable, ui_) &&
+        !FinishAndReturn(session_, protocol_, *this)) {
+        ui_.ShowMessage(MessageText(session_.MessageTable, kNotHandedMessage, kNotHandedText),
+                        MessageIcon::Critical);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "forms/qt/picture_view.h"
 
+#include "forms/qt/picture_file.h"
 #include "util/file_paths.h"
 #include "util/text_utils.h"
 #include "util/trace.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -50,16 +50,15 @@ void PictureView::SetPicture(const std::string& file) {
     image_ = QImage();
     if (!file.empty()) {
         const std::filesystem::path path = PictureFile(file, dataDirectory_);
-        const QString name = QString::fromStdString(path.string());
         if (IsSvg(path)) {
-            auto renderer = std::make_unique<QSvgRenderer>(name);
-            if (renderer->isValid()) {
-                svg_ = std::move(renderer);
+            if (const auto bytes = ReadPictureFile(path)) {
+                auto renderer = std::make_unique<QSvgRenderer>(*bytes);
+                if (renderer->isValid()) {
+                    svg_ = std::move(renderer);
+                }
             }
         } else {
-            QImageReader reader(name);
-            reader.setAutoTransform(true);
-            image_ = reader.read();
+            image_ = ReadImageFile(path);
         }
         if (!HasPicture()) {
             TraceStep("Slide1: cannot show the picture " + path.string());

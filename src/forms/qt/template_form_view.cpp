@@ -1,5 +1,6 @@
 // The window as the form model's view: each change the model reports is
 // carried out on the widgets, without reporting it back.
+#include "forms/qt/picture_file.h"
 #include "forms/qt/picture_view.h"
 #include "forms/qt/template_form_window.h"
 #include "forms/qt/window_detail.h"
@@ -7,7 +8,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -254,8 +254,7 @@ ClientArea TemplateFormWindow::TabStripClientArea() const {
 }
 
 bool TemplateFormWindow::LoadTabImage(const std::string& file) {
-    QImageReader reader(ToQString(file));
-    const QImage image = reader.read();
+    const QImage image = ReadImageFile(file);
     if (image.isNull()) {
         return false;
     }

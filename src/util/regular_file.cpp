@@ -1,0 +1,76 @@
+#include "util/regular_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+
+namespace partcalc {
+
+std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& path, Links links) {
+    const int flags =
+        O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    OpenedFile file{FileDescriptor(::open(path.c_str(), flags)), {}};
+    if (!file.fd) {
+        // A refused link reports ELOOP; it must not pass for a missing file.
+        return std::nullopt;
+    }
+    if (::fstat(file.fd.get(), &file.info) != 0) {
+        return std::nullopt;
+    }
+    if (!S_ISREG(file.info.st_mode)) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    // Reads of a regular file never wait anyway; the flag only had to keep
+    // the open itself from waiting for a writer of a FIFO.
+    const int status = ::fcntl(file.fd.get(), F_GETFL);
+    if (status >= 0) {
+        ::fcntl(file.fd.get(), F_SETFL, status & ~O_NONBLOCK);
+    }
+    return file;
+}
+
+std::optional<std::string> ReadToEnd(int fd, std::size_t most) {
+    std::string content;
+    char buffer[65536];
+    while (content.size() < most) {
+        const std::size_t want = std::min(sizeof buffer, most - content.size());
+        const ssize_t got = ::read(fd, buffer, want);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    return content;
+}
+
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, Links links,
+                                           std::size_t most) {
+    const auto file = OpenRegularFile(path, links);
+    if (!file) {
+        return std::nullopt;
+    }
+    return ReadToEnd(file->fd.get(), most);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t put = ::write(fd, data.data(), data.size());
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+} // namespace partcalc

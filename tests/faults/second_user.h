@@ -1,0 +1,27 @@
+// Faults that need a second user on the machine: as root the test acts as
+// the unprivileged user nobody through setpriv; as anyone else such a test
+// skips and says why.
+#pragma once
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace partcalc::faults {
+
+inline bool CanActAsAnotherUser() {
+    return ::geteuid() == 0;
+}
+
+inline constexpr const char* kNoSecondUser =
+    "needs a second user: run as root to act as the user nobody through setpriv";
+
+// `argv` run as the user nobody.
+inline std::vector<std::string> AsNobody(const std::vector<std::string>& argv) {
+    std::vector<std::string> command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                        "--clear-groups", "--"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return command;
+}
+
+} // namespace partcalc::faults
