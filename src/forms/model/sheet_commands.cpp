@@ -13,18 +13,22 @@ void TemplateForm::Confirm() {
         ui_.Beep();
         return;
     }
-    if (Calculate(*S, *this, session_.MessageTable, ui_)) {
+    const ProofOutcome outcome = Calculate(*S, *this, session_.MessageTable);
+    ShowProofMessage(outcome, ui_);
+    if (outcome.Passes()) {
         FinishAndReturn(session_, protocol_, *this);
     }
 }
 
-void TemplateForm::Check() {
+std::optional<ProofOutcome> TemplateForm::Check() {
     const Sheet* S = CurrentSheet();
     if (S == nullptr) {
         ui_.Beep();
-        return;
+        return std::nullopt;
     }
-    static_cast<void>(Calculate(*S, *this, session_.MessageTable, ui_));
+    ProofOutcome outcome = Calculate(*S, *this, session_.MessageTable);
+    ShowProofMessage(outcome, ui_);
+    return outcome;
 }
 
 void TemplateForm::ExtenderClick(std::int16_t k) {
