@@ -59,9 +59,10 @@ ResultsPane::ResultsPane(QWidget* parent) : QGroupBox(parent) {
     proofs_->setObjectName("ResultsProofs");
     proofs_->setTextFormat(Qt::PlainText);
     proofs_->setWordWrap(true);
-    // Reached with the tab key, so the messages can be read without a mouse.
-    proofs_->setFocusPolicy(Qt::StrongFocus);
     proofs_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    // Reached with the tab key, so the messages can be read without a mouse;
+    // after the flags, which set a policy of their own.
+    proofs_->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(proofs_);
 
     status_ = new QLabel(this);
