@@ -25,7 +25,13 @@ LiveResults::LiveResults(TemplateFormWindow& window, const TemplateForm& form, D
         }
         Schedule();
     });
-    connect(window.TabStrip1(), &QTabBar::currentChanged, this, &LiveResults::Schedule);
+    connect(window.TabStrip1(), &QTabBar::currentChanged, this, [this] {
+        // The marks belong to the rows of the sheet that was shown.
+        if (marks_) {
+            marks_->Update(SheetResults{});
+        }
+        Schedule();
+    });
     connect(&window, &TemplateFormWindow::Checked, this, &LiveResults::Checked);
     // After the unload the data library is closed: nothing more to compute.
     connect(&window, &TemplateFormWindow::Closed, this, [this] {
