@@ -53,9 +53,8 @@ void BM_CalculateSixtyPassingProofs(benchmark::State& state) {
         t.AddProof(tests[n % tests.size()], "100;x");
     }
     const partcalc::MessageTable messages;
-    partcalc::testing::RecordingUi ui;
     for (auto _ : state) {
-        const bool passed = partcalc::Calculate(t.sheet, t.fields, messages, ui);
+        const bool passed = partcalc::Calculate(t.sheet, t.fields, messages).Passes();
         benchmark::DoNotOptimize(passed);
         if (!passed) {
             state.SkipWithError("a proof of the benchmark sheet failed");

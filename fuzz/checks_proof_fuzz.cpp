@@ -54,9 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     partcalc::MessageTable messages;
     messages.Store(0, "Title |1 |2");
-    partcalc::testing::RecordingUi ui;
-    const bool passed = partcalc::Calculate(t.sheet, t.fields, messages, ui);
-    if (passed && !ui.messages.empty()) {
+    const partcalc::ProofOutcome outcome = partcalc::Calculate(t.sheet, t.fields, messages);
+    if (outcome.verdict != partcalc::ProofVerdict::Violated && !outcome.message.empty()) {
         std::abort();
     }
     for (int kind = 1; kind <= 12; ++kind) {

@@ -31,6 +31,7 @@ run confirm_bench
 run ini_read_bench
 run data_library_bench
 run checks_bench
+run results_bench
 
 awk -F'\t' '
   { t[$1] = $2 }
@@ -60,6 +61,8 @@ awk -F'\t' '
     row("data library, 40 keys set, 200 values read", t["BM_SetAllKeysReadAllComputed"],
         "opening the file", t["BM_OpenUncached"], "")
     row("60 passing proofs", t["BM_CalculateSixtyPassingProofs"], "one 60 Hz frame", 16667, "")
+    row("results pane after a key, 200 values", t["BM_RecomputeAfterKeystroke"],
+        "a quarter of a 60 Hz frame", 4167, "<=1")
     row("extender click, 255 actions", t["BM_ExtenderClick255Actions"], "one 60 Hz frame", 16667,
         "")
   }' "$results"

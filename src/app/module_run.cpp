@@ -2,10 +2,13 @@
 
 #include "app/termination_signals.h"
 #include "catalog/data_binding.h"
+#include "forms/model/results_setting.h"
 #include "forms/model/template_form.h"
+#include "forms/qt/live_results.h"
 #include "forms/qt/message_box_ui.h"
 #include "forms/qt/module_services.h"
 #include "forms/qt/override_cursor.h"
+#include "forms/qt/results_pane.h"
 #include "forms/qt/template_form_window.h"
 #include "forms/qt/text_file_viewer.h"
 #include "forms/qt/top_level_forms.h"
@@ -64,9 +67,16 @@ int RunModule(int argc, char** argv, ModuleRun run) {
 
     FormEnvironment environment = ProgramFormEnvironment();
     environment.decimalSeparator = UserDecimalSeparator();
+    const bool paneShown = ResultsPaneShown(environment.programDirectory / "calc.ini");
     form.emplace(FormContext{session, protocol, data, ui, cursor, forms, services, viewer, window,
                              std::move(environment)});
     window.Attach(*form);
+    // Made before the load, so the configured font reaches the pane too.
+    std::optional<ResultsPane> pane;
+    if (paneShown) {
+        window.SetResultsPane(&pane.emplace());
+    }
+    LiveResults live(window, *form, data, session, pane ? &*pane : nullptr);
     services.Windows().Attach(window, cursor);
     services.ConnectHostServices(session, protocol, *form);
     QObject::connect(&window, &TemplateFormWindow::Closed, &app, &QCoreApplication::quit,
@@ -79,6 +89,7 @@ int RunModule(int argc, char** argv, ModuleRun run) {
     window.ShowForm();
     // The same way out as the close box: return code 0 and the host's dialog.
     terminationSignals.Watch([&window] { window.close(); });
+    live.Schedule();
     if (run == ModuleRun::UntilShown) {
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     }

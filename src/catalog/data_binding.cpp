@@ -190,4 +190,9 @@ void DataLibrary::Lib_Cbf_GetVarValue(std::int16_t handle, std::int16_t varNo, s
     TrimApiString(value);
 }
 
+void DataLibrary::Lib_Cbf_GetLastError(std::int16_t handle, std::string& text) {
+    Call<decltype(Cbf_GetLastError)>("Cbf_GetLastError", handle, Blank(text, kDescriptionSize));
+    TrimApiString(text);
+}
+
 } // namespace partcalc

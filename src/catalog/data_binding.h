@@ -60,6 +60,9 @@ public:
     void Lib_Cbf_SetVarValue(std::int16_t handle, std::int16_t varNo, std::string_view value,
                              std::int16_t& number);
     void Lib_Cbf_GetVarValue(std::int16_t handle, std::int16_t varNo, std::string& value);
+    // Why the last call on the handle failed; empty after a success. Only the
+    // results pane asks, to say why a computed value is missing.
+    void Lib_Cbf_GetLastError(std::int16_t handle, std::string& text);
 
 private:
     template <typename Function> Function* Entry(const char* name) const {

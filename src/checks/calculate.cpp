@@ -10,37 +10,45 @@
 
 namespace partcalc {
 
-namespace {
-
-// The first proof the entries violate; empty when all pass.
-const Proof* FirstViolated(const Sheet& sheet, const EntryFields& fields) {
-    for (const Proof& proof : sheet.Proofs) {
+ProofOutcome EvaluateProof(const Sheet& sheet, const EntryFields& fields, const Proof& proof,
+                           const MessageTable& messages) {
+    ProofOutcome outcome;
+    try {
         const std::optional<int> kind = ProofKindNumber(PieceAt(proof.Test, 0, ' '));
-        if (kind && ProofViolated(*kind, sheet, fields, proof.Test)) {
-            return &proof;
+        if (!kind || !ProofViolated(*kind, sheet, fields, proof.Test)) {
+            return outcome;
         }
+    } catch (const std::exception& error) {
+        outcome.verdict = ProofVerdict::CannotJudge;
+        outcome.proof = proof;
+        outcome.reason = error.what();
+        return outcome;
     }
-    return nullptr;
+    outcome.verdict = ProofVerdict::Violated;
+    outcome.proof = proof;
+    outcome.message = ComposeMessage(messages, proof.Message);
+    return outcome;
 }
 
-} // namespace
+ProofOutcome Calculate(const Sheet& sheet, const EntryFields& fields,
+                       const MessageTable& messages) {
+    for (const Proof& proof : sheet.Proofs) {
+        ProofOutcome outcome = EvaluateProof(sheet, fields, proof, messages);
+        if (outcome.verdict == ProofVerdict::CannotJudge) {
+            // Confirming must not go on; only the trace hears why.
+            TraceStep("Calculate: " + outcome.reason);
+        }
+        if (!outcome.Passes()) {
+            return outcome;
+        }
+    }
+    return {};
+}
 
-bool Calculate(const Sheet& sheet, const EntryFields& fields, const MessageTable& messages,
-               Ui& ui) {
-    const Proof* violated = nullptr;
-    try {
-        violated = FirstViolated(sheet, fields);
-    } catch (const std::exception& error) {
-        // The entries cannot be judged; confirming must not go on, and the
-        // user is shown nothing for it.
-        TraceStep(std::string("Calculate: ") + error.what());
-        return false;
+void ShowProofMessage(const ProofOutcome& outcome, Ui& ui) {
+    if (outcome.verdict == ProofVerdict::Violated) {
+        ui.ShowMessage(outcome.message, MessageIcon::Exclamation);
     }
-    if (violated == nullptr) {
-        return true;
-    }
-    ui.ShowMessage(ComposeMessage(messages, violated->Message), MessageIcon::Exclamation);
-    return false;
 }
 
 } // namespace partcalc

@@ -3,6 +3,7 @@
 #include "checks/angles.h"
 #include "checks/checked_arithmetic.h"
 #include "checks/operands.h"
+#include "util/text_utils.h"
 
 #include <array>
 #include <cstddef>
@@ -15,6 +16,11 @@ namespace {
 using namespace checked;
 
 constexpr double kTolerance = 1e-10;
+
+constexpr std::array<std::string_view, 2> kH1Inputs = {"alfa", "d"};
+constexpr std::array<std::string_view, 2> kH2Inputs = {"beta", "d"};
+constexpr std::array<std::string_view, 4> kL2MaxInputs = {"l1", "d1", "alfa", "d2"};
+constexpr std::array<std::string_view, 4> kPInputs = {"d2", "d1", "alfa", "l2"};
 
 // Reads every key in order, even after one that is not readable; true when all
 // were readable.
@@ -32,10 +38,10 @@ bool ReadAll(const Sheet& sheet, const EntryFields& fields,
 
 // d * sin / cos is computed before the right-angle test, so it can fail even
 // where the result would be 0.
-bool AxialDepth(const Sheet& sheet, const EntryFields& fields, std::string_view angleKey,
-                double& Value) {
+bool AxialDepth(const Sheet& sheet, const EntryFields& fields,
+                const std::array<std::string_view, 2>& inputs, double& Value) {
     std::array<double, 2> v{};
-    if (!ReadAll<2>(sheet, fields, {angleKey, "d"}, v)) {
+    if (!ReadAll<2>(sheet, fields, inputs, v)) {
         return false;
     }
     const double angle = v[0];
@@ -48,16 +54,16 @@ bool AxialDepth(const Sheet& sheet, const EntryFields& fields, std::string_view 
 } // namespace
 
 bool CalcH1(const Sheet& sheet, const EntryFields& fields, double& Value) {
-    return AxialDepth(sheet, fields, "alfa", Value);
+    return AxialDepth(sheet, fields, kH1Inputs, Value);
 }
 
 bool CalcH2(const Sheet& sheet, const EntryFields& fields, double& Value) {
-    return AxialDepth(sheet, fields, "beta", Value);
+    return AxialDepth(sheet, fields, kH2Inputs, Value);
 }
 
 bool CalcL2Max(const Sheet& sheet, const EntryFields& fields, double& Value) {
     std::array<double, 4> v{};
-    if (!ReadAll<4>(sheet, fields, {"l1", "d1", "alfa", "d2"}, v)) {
+    if (!ReadAll<4>(sheet, fields, kL2MaxInputs, v)) {
         return false;
     }
     const double l1 = v[0];
@@ -72,7 +78,7 @@ bool CalcL2Max(const Sheet& sheet, const EntryFields& fields, double& Value) {
 
 bool CalcP(const Sheet& sheet, const EntryFields& fields, double& Value) {
     std::array<double, 4> v{};
-    if (!ReadAll<4>(sheet, fields, {"d2", "d1", "alfa", "l2"}, v)) {
+    if (!ReadAll<4>(sheet, fields, kPInputs, v)) {
         return false;
     }
     const double d2 = v[0];
@@ -87,6 +93,22 @@ bool CalcP(const Sheet& sheet, const EntryFields& fields, double& Value) {
         Value = Mul(rest, Div(Sin(alfa), Cos(alfa)));
     }
     return true;
+}
+
+std::span<const std::string_view> DerivedQuantityInputs(std::string_view name) {
+    if (EqualsIgnoreCase(name, "h1")) {
+        return kH1Inputs;
+    }
+    if (EqualsIgnoreCase(name, "h2")) {
+        return kH2Inputs;
+    }
+    if (EqualsIgnoreCase(name, "l2max")) {
+        return kL2MaxInputs;
+    }
+    if (EqualsIgnoreCase(name, "p")) {
+        return kPInputs;
+    }
+    return {};
 }
 
 } // namespace partcalc

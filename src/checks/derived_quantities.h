@@ -3,6 +3,9 @@
 #include "catalog/sheet_model.h"
 #include "checks/entry_fields.h"
 
+#include <span>
+#include <string_view>
+
 namespace partcalc {
 
 // The quantities an operand names with "@", computed from the current entries
@@ -21,5 +24,9 @@ bool CalcL2Max(const Sheet& sheet, const EntryFields& fields, double& Value);
 // (l2 - d2 / (2 sin(alfa))) * tan(alfa); at a right angle d1 when l2 >= d2 / 2,
 // else 0.
 bool CalcP(const Sheet& sheet, const EntryFields& fields, double& Value);
+
+// The parameters a derived quantity reads, in the order it reads them; empty
+// for a name that is none of the four (compared ignoring letter case).
+std::span<const std::string_view> DerivedQuantityInputs(std::string_view name);
 
 } // namespace partcalc

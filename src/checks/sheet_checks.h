@@ -2,7 +2,7 @@
 
 #include "catalog/sheet_model.h"
 #include "checks/entry_fields.h"
-#include "checks/ui.h"
+#include "checks/proof_outcome.h"
 #include "session/message_table.h"
 
 #include <cstdint>
@@ -10,9 +10,13 @@
 
 namespace partcalc {
 
-// Runs the sheet's proofs in order against the current entries; the first
-// violated proof shows its message. True when every proof passes.
-bool Calculate(const Sheet& sheet, const EntryFields& fields, const MessageTable& messages, Ui& ui);
+// Runs the sheet's proofs in order against the current entries and stops at
+// the first that does not pass.
+ProofOutcome Calculate(const Sheet& sheet, const EntryFields& fields, const MessageTable& messages);
+
+// One proof on the current entries. A kind word other than the twelve passes.
+ProofOutcome EvaluateProof(const Sheet& sheet, const EntryFields& fields, const Proof& proof,
+                           const MessageTable& messages);
 
 // Operand `index` (1 = first) of a test or action text; true when readable.
 bool GetParameter(const Sheet& sheet, const EntryFields& fields, std::string_view sParameters,

@@ -10,7 +10,6 @@
 namespace partcalc {
 namespace {
 
-using testing::RecordingUi;
 using testing::TestSheet;
 
 // The parameters the quantities are made of; angles in degrees.
@@ -115,12 +114,10 @@ TEST(DerivedQuantities, ReadEveryInputBeforeTesting) {
 TEST(DerivedQuantities, FailureMakesTheOperandUnreadableNotTheCheck) {
     TestSheet t = Bore({{"alfa", "0"}});
     t.AddProof("#proof#1 @p").AddProof("#proof#2 @l2max 0");
-    RecordingUi ui;
     t.Set("alfa", "0");
-    EXPECT_TRUE(Calculate(t.sheet, t.fields, MessageTable{}, ui));
+    EXPECT_TRUE(Calculate(t.sheet, t.fields, MessageTable{}).Passes());
     t.Set("alfa", "59");
-    EXPECT_FALSE(Calculate(t.sheet, t.fields, MessageTable{}, ui));
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(Calculate(t.sheet, t.fields, MessageTable{}).verdict, ProofVerdict::Violated);
 }
 
 } // namespace

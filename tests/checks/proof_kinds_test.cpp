@@ -51,19 +51,18 @@ Outcome Judge(const std::string& test,
         t.Set(key, text);
     }
     t.AddProof(test, "45;x;y");
-    RecordingUi ui;
-    const MessageTable messages = Messages();
-    const bool passed = Calculate(t.sheet, t.fields, messages, ui);
-    if (passed) {
-        EXPECT_TRUE(ui.messages.empty()) << test;
+    const ProofOutcome outcome = Calculate(t.sheet, t.fields, Messages());
+    switch (outcome.verdict) {
+    case ProofVerdict::Passes:
         return Outcome::Passes;
-    }
-    if (ui.messages.empty()) {
+    case ProofVerdict::CannotJudge:
+        EXPECT_TRUE(outcome.message.empty()) << test;
         return Outcome::Fails;
+    case ProofVerdict::Violated:
+        break;
     }
-    EXPECT_EQ(ui.messages.size(), 1u) << test;
-    EXPECT_EQ(ui.messages[0].first, "Value x must be smaller than y") << test;
-    EXPECT_EQ(ui.messages[0].second, MessageIcon::Exclamation) << test;
+    EXPECT_EQ(outcome.message, "Value x must be smaller than y") << test;
+    EXPECT_EQ(outcome.proof.Test, test);
     return Outcome::Violated;
 }
 
@@ -261,8 +260,7 @@ std::vector<std::string> KeysRead(const std::string& test,
         t.Set(key, text);
     }
     t.AddProof(test);
-    RecordingUi ui;
-    (void)Calculate(t.sheet, t.fields, MessageTable{}, ui);
+    (void)Calculate(t.sheet, t.fields, MessageTable{});
     return t.KeysRead();
 }
 
@@ -303,46 +301,48 @@ TEST(ProofKinds, ListKindsReadUpTo255Operands) {
 TEST(Calculate, SheetWithoutProofsPasses) {
     TestSheet t;
     t.Add("a", "mm");
-    RecordingUi ui;
-    EXPECT_TRUE(Calculate(t.sheet, t.fields, Messages(), ui));
-    EXPECT_TRUE(ui.messages.empty());
+    const ProofOutcome outcome = Calculate(t.sheet, t.fields, Messages());
+    EXPECT_TRUE(outcome.Passes());
+    EXPECT_TRUE(outcome.message.empty());
 }
 
-TEST(Calculate, ShowsOnlyTheFirstViolatedProof) {
+TEST(Calculate, StopsAtTheFirstViolatedProof) {
     TestSheet t;
     t.Add("a", "mm", "5").Add("b", "mm", "3");
     t.AddProof("#proof#2 $b $a", "45;a;b")
         .AddProof("#proof#13 $a $b", "45;never")
         .AddProof("#proof#2 $a $b", "46")
         .AddProof("#proof#6 $a $a", "45;a;a");
-    RecordingUi ui;
-    EXPECT_FALSE(Calculate(t.sheet, t.fields, Messages(), ui));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].first, "Second proof");
-    EXPECT_EQ(ui.messages[0].second, MessageIcon::Exclamation);
+    const ProofOutcome outcome = Calculate(t.sheet, t.fields, Messages());
+    EXPECT_EQ(outcome.verdict, ProofVerdict::Violated);
+    EXPECT_EQ(outcome.proof.index, 3);
+    EXPECT_EQ(outcome.message, "Second proof");
 }
 
-TEST(Calculate, EmptyMessageReferenceShowsMessageZero) {
+TEST(Calculate, EmptyMessageReferenceComposesMessageZero) {
     TestSheet t;
     t.Add("a", "mm", "-1");
     t.AddProof("#proof#1 $a");
-    RecordingUi ui;
-    EXPECT_FALSE(Calculate(t.sheet, t.fields, Messages(), ui));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].first, "Part calculation");
+    const ProofOutcome outcome = Calculate(t.sheet, t.fields, Messages());
+    EXPECT_EQ(outcome.verdict, ProofVerdict::Violated);
+    EXPECT_EQ(outcome.message, "Part calculation");
 }
 
-TEST(Calculate, AFailingCheckEndsAtOnceWithoutMessage) {
+TEST(Calculate, AFailingCheckCannotJudgeAndEndsAtOnce) {
     TestSheet t;
     t.Add("a", "mm", "1e200");
     t.AddProof("#proof#3 1 $a $a", "46").AddProof("#proof#1 -1", "46");
-    RecordingUi ui;
-    EXPECT_FALSE(Calculate(t.sheet, t.fields, Messages(), ui));
-    EXPECT_TRUE(ui.messages.empty());
-    // With a readable product the next proof runs and is violated.
+    ProofOutcome outcome = Calculate(t.sheet, t.fields, Messages());
+    EXPECT_EQ(outcome.verdict, ProofVerdict::CannotJudge);
+    EXPECT_EQ(outcome.proof.index, 1);
+    EXPECT_TRUE(outcome.message.empty());
+    EXPECT_FALSE(outcome.reason.empty());
+    // With a product in range the same proof can be judged.
     t.Set("a", "1e100");
-    EXPECT_FALSE(Calculate(t.sheet, t.fields, Messages(), ui));
-    ASSERT_EQ(ui.messages.size(), 1u);
+    outcome = Calculate(t.sheet, t.fields, Messages());
+    EXPECT_EQ(outcome.verdict, ProofVerdict::Violated);
+    EXPECT_EQ(outcome.proof.index, 1);
+    EXPECT_EQ(outcome.message, "Second proof");
 }
 
 TEST(Calculate, UsesTheCurrentEntries) {
@@ -350,11 +350,39 @@ TEST(Calculate, UsesTheCurrentEntries) {
     t.Add("l", "mm", "40").Add("lk", "mm", "35").Add("m", "mm", "8.4");
     t.sheet.Parameters.Find("l")->LastSetValue = "50";
     t.AddProof("#proof#10 $lk $m $l", "45;l;lk");
-    RecordingUi ui;
-    EXPECT_FALSE(Calculate(t.sheet, t.fields, Messages(), ui));
+    EXPECT_EQ(Calculate(t.sheet, t.fields, Messages()).verdict, ProofVerdict::Violated);
     t.Set("l", "43,4");
-    EXPECT_TRUE(Calculate(t.sheet, t.fields, Messages(), ui));
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(Calculate(t.sheet, t.fields, Messages()).Passes());
+}
+
+TEST(Calculate, EachProofCanBeJudgedOnItsOwn) {
+    TestSheet t;
+    t.Add("a", "mm", "5").Add("b", "mm", "1e200");
+    t.AddProof("#proof#2 $a 1", "45;a;1").AddProof("#proof#3 1 $b $b", "46");
+    t.AddProof("#proof#13 $a", "46");
+    const Proof& violated = *t.sheet.Proofs.At(1);
+    const Proof& failing = *t.sheet.Proofs.At(2);
+    const Proof& unknown = *t.sheet.Proofs.At(3);
+    EXPECT_EQ(EvaluateProof(t.sheet, t.fields, violated, Messages()).message,
+              "Value a must be smaller than 1");
+    EXPECT_EQ(EvaluateProof(t.sheet, t.fields, failing, Messages()).verdict,
+              ProofVerdict::CannotJudge);
+    EXPECT_TRUE(EvaluateProof(t.sheet, t.fields, unknown, Messages()).Passes());
+}
+
+TEST(ShowProofMessage, OnlyAViolatedProofShowsItsMessage) {
+    RecordingUi ui;
+    ProofOutcome outcome;
+    ShowProofMessage(outcome, ui);
+    outcome.verdict = ProofVerdict::CannotJudge;
+    ShowProofMessage(outcome, ui);
+    EXPECT_TRUE(ui.messages.empty());
+    outcome.verdict = ProofVerdict::Violated;
+    outcome.message = "Too short";
+    ShowProofMessage(outcome, ui);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].first, "Too short");
+    EXPECT_EQ(ui.messages[0].second, MessageIcon::Exclamation);
 }
 
 } // namespace

@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeEntryFields;
 using testing::RecordingCursor;
-using testing::RecordingUi;
 
 using Entries = std::map<std::string, std::string>;
 
@@ -90,9 +89,7 @@ TEST_F(SampleSheets, DefaultsPassEveryProof) {
     ASSERT_GE(Sheets().Sheets.Count(), 5u);
     for (const Sheet& sheet : Sheets().Sheets) {
         const FakeEntryFields fields = Defaults(sheet);
-        RecordingUi ui;
-        EXPECT_TRUE(Calculate(sheet, fields, Messages(), ui)) << sheet.Key;
-        EXPECT_TRUE(ui.messages.empty()) << sheet.Key;
+        EXPECT_TRUE(Calculate(sheet, fields, Messages()).Passes()) << sheet.Key;
     }
 }
 
@@ -168,11 +165,9 @@ TEST_F(SampleSheets, DesignersMistakesAreCaught) {
     for (const auto& c : cases) {
         const Sheet& sheet = SheetOf(c.sheet);
         const FakeEntryFields fields = Defaults(sheet, c.entries);
-        RecordingUi ui;
-        EXPECT_FALSE(Calculate(sheet, fields, Messages(), ui)) << c.sheet << " " << c.message;
-        ASSERT_EQ(ui.messages.size(), 1u) << c.sheet << " " << c.message;
-        EXPECT_EQ(ui.messages[0].first, c.message) << c.sheet;
-        EXPECT_EQ(ui.messages[0].second, MessageIcon::Exclamation);
+        const ProofOutcome outcome = Calculate(sheet, fields, Messages());
+        EXPECT_EQ(outcome.verdict, ProofVerdict::Violated) << c.sheet << " " << c.message;
+        EXPECT_EQ(outcome.message, c.message) << c.sheet;
     }
 }
 
@@ -253,13 +248,12 @@ TEST_F(SampleSheets, ButtonResultsPassTheProofs) {
     for (const auto& c : cases) {
         const Sheet& sheet = SheetOf(c.sheet);
         FakeEntryFields fields = Defaults(sheet, c.before);
-        RecordingUi ui;
-        EXPECT_FALSE(Calculate(sheet, fields, Messages(), ui)) << c.sheet << " " << c.button;
+        EXPECT_EQ(Calculate(sheet, fields, Messages()).verdict, ProofVerdict::Violated)
+            << c.sheet << " " << c.button;
         RecordingCursor cursor;
         RunExtender(sheet, sheet.Extenders.At(static_cast<std::size_t>(c.button))->sSet, fields,
                     cursor);
-        EXPECT_TRUE(Calculate(sheet, fields, Messages(), ui)) << c.sheet << " " << c.button;
-        EXPECT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(Calculate(sheet, fields, Messages()).Passes()) << c.sheet << " " << c.button;
     }
 }
 

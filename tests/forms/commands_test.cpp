@@ -126,10 +126,19 @@ TEST_F(CommandsTest, TranslateFormSetsEveryCaption) {
 }
 
 TEST_F(CommandsTest, CheckShowsTheFailingProofAndKeepsRunning) {
+    const auto passing = form->Check();
+    ASSERT_TRUE(passing.has_value());
+    EXPECT_TRUE(passing->Passes());
+    EXPECT_TRUE(f.ui.messages.empty());
+
     form->TypeEntryText(1, "-1");
-    form->Check();
+    const auto outcome = form->Check();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->verdict, ProofVerdict::Violated);
+    EXPECT_EQ(outcome->message, "Value must be positive");
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].first, "Value must be positive");
+    EXPECT_EQ(f.ui.messages[0].second, MessageIcon::Exclamation);
     form->Confirm();
     EXPECT_EQ(f.ui.messages.size(), 2u);
     EXPECT_TRUE(f.services.calls.empty()); // nothing handed back, no end

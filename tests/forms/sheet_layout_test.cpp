@@ -422,7 +422,7 @@ TEST(SheetLayout, InitSheetsWithoutASheetListShowsMessage17AndGoesOn) {
     EXPECT_EQ(f.Form().Frame().place, (TwipRect{180, 480, 5535, 3630}));
     // Nothing to do for the commands without a sheet.
     f.Form().Confirm();
-    f.Form().Check();
+    EXPECT_FALSE(f.Form().Check().has_value());
     EXPECT_EQ(f.ui.beeps, 2);
     EXPECT_EQ(f.ui.messages.size(), 1u);
 }

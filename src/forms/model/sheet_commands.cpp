@@ -18,23 +18,26 @@ void TemplateForm::Confirm() {
     if (!LeaveFocusedEntry()) {
         return;
     }
-    if (Calculate(*S, *this, session_.MessageTable, ui_) &&
-        !FinishAndReturn(session_, protocol_, *this)) {
+    const ProofOutcome outcome = Calculate(*S, *this, session_.MessageTable);
+    ShowProofMessage(outcome, ui_);
+    if (outcome.Passes() && !FinishAndReturn(session_, protocol_, *this)) {
         ui_.ShowMessage(MessageText(session_.MessageTable, kNotHandedMessage, kNotHandedText),
                         MessageIcon::Critical);
     }
 }
 
-void TemplateForm::Check() {
+std::optional<ProofOutcome> TemplateForm::Check() {
     const Sheet* S = CurrentSheet();
     if (S == nullptr) {
         ui_.Beep();
-        return;
+        return std::nullopt;
     }
     if (!LeaveFocusedEntry()) {
-        return;
+        return std::nullopt;
     }
-    static_cast<void>(Calculate(*S, *this, session_.MessageTable, ui_));
+    ProofOutcome outcome = Calculate(*S, *this, session_.MessageTable);
+    ShowProofMessage(outcome, ui_);
+    return outcome;
 }
 
 void TemplateForm::ExtenderClick(std::int16_t k) {

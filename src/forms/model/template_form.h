@@ -5,6 +5,7 @@
 #include "catalog/form_registry.h"
 #include "catalog/sheet_model.h"
 #include "checks/entry_fields.h"
+#include "checks/proof_outcome.h"
 #include "checks/ui.h"
 #include "forms/model/form_controls.h"
 #include "forms/model/form_services.h"
@@ -115,7 +116,9 @@ public:
     // --- Commands and menus -------------------------------------------------
     void ExtenderClick(std::int16_t k);
     void Confirm(); // Command1
-    void Check();   // Command2
+    // Command2. The outcome, for a window that says more than the message
+    // box; empty when there was no sheet to check.
+    std::optional<ProofOutcome> Check();
     void MenuClick(MenuId id);
     void ShowProtocol();
 

@@ -1,5 +1,6 @@
 #include "forms/qt/template_form_window.h"
 
+#include "forms/model/results_setting.h"
 #include "forms/qt/entry_combo_box.h"
 #include "forms/qt/picture_view.h"
 #include "forms/qt/sheet_tab_bar.h"
@@ -102,7 +103,9 @@ TemplateFormWindow::TemplateFormWindow(TwipScale scale)
     command2_->installEventFilter(this);
     connect(command2_, &QPushButton::clicked, this, [this] {
         if (form_ != nullptr) {
-            form_->Check();
+            if (const auto outcome = form_->Check()) {
+                emit Checked(*outcome);
+            }
         }
     });
     command1_ = new QPushButton(client_);
@@ -212,6 +215,7 @@ std::unique_ptr<QComboBox> TemplateFormWindow::MakeCombo(std::int16_t k) {
         if (!applying_ && form_ != nullptr && id) {
             form_->EntryTextChanged(id->element, text.toStdString());
         }
+        emit EntriesChanged();
     });
     connect(raw, &QComboBox::activated, this, [this, raw](int index) {
         const auto id = IdOf(raw);
@@ -392,13 +396,27 @@ void TemplateFormWindow::LayOutTabStrip() {
 // one the same layout gives again.
 void TemplateFormWindow::FitWindow() {
     const QRect strip = PixelsOf(stripPlace_);
+    const QRect pane =
+        resultsPane_ != nullptr ? PixelsOf(ResultsPanePlace(stripPlace_, command1Place_)) : QRect();
+    if (resultsPane_ != nullptr) {
+        resultsPane_->setGeometry(pane);
+    }
     int right = 0;
     int bottom = 0;
-    for (const QRect& place : {strip, PixelsOf(command1Place_), PixelsOf(command2Place_)}) {
+    for (const QRect& place : {strip, PixelsOf(command1Place_), PixelsOf(command2Place_), pane}) {
         right = std::max(right, place.left() + place.width());
         bottom = std::max(bottom, place.top() + place.height());
     }
     client_->setFixedSize(right + strip.left(), bottom + strip.left());
+}
+
+void TemplateFormWindow::SetResultsPane(QWidget* pane) {
+    resultsPane_ = pane;
+    if (pane != nullptr) {
+        pane->setParent(client_);
+        pane->show();
+    }
+    FitWindow();
 }
 
 void TemplateFormWindow::UpdateTabOrder() {

@@ -66,6 +66,9 @@ public:
     void ScaleLayout(double factor);
     double LayoutFactor() const { return layoutFactor_; }
 
+    // Puts the results pane right of the tab strip; the window grows to hold it.
+    void SetResultsPane(QWidget* pane);
+
     // --- FormView --------------------------------------------------------------
     void TabsCleared() override;
     void TabAdded(std::size_t position, const SheetTab& tab) override;
@@ -90,6 +93,10 @@ public:
     bool LoadTabImage(const std::string& file) override;
 
 signals:
+    // The text of an entry field changed, by the user or the program.
+    void EntriesChanged();
+    // Check ran on a sheet; the message box, if any, is closed.
+    void Checked(const partcalc::ProofOutcome& outcome);
     // The user clicked the picture: the picture window should open.
     void PictureRequested();
     // The form was closed and hidden; the module ends.
@@ -134,6 +141,7 @@ private:
     PictureView* slide_ = nullptr;
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
+    QWidget* resultsPane_ = nullptr;
     std::vector<std::unique_ptr<QLabel>> labels_;
     std::unique_ptr<QCompleter> bareCompleter_;
     std::vector<std::unique_ptr<QComboBox>> combos_;

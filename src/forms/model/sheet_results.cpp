@@ -1,0 +1,124 @@
+#include "forms/model/sheet_results.h"
+
+#include "checks/proof_rows.h"
+#include "checks/sheet_checks.h"
+#include "forms/model/results_texts.h"
+#include "util/number_text.h"
+#include "util/text_utils.h"
+
+#include <algorithm>
+
+namespace partcalc {
+
+namespace {
+
+constexpr std::int16_t kSuccess = 1;
+
+} // namespace
+
+bool SheetResults::EveryProofPasses() const {
+    return std::all_of(proofs.begin(), proofs.end(),
+                       [](const ProofState& state) { return state.outcome.Passes(); });
+}
+
+std::vector<std::string> SheetResults::MessagesOfRow(std::int16_t k) const {
+    std::vector<std::string> messages;
+    for (const ProofState& state : proofs) {
+        if (std::find(state.rows.begin(), state.rows.end(), k) != state.rows.end()) {
+            messages.push_back(state.outcome.message);
+        }
+    }
+    return messages;
+}
+
+SheetResultsModel::SheetResultsModel(const TemplateForm& form, DataLibrary& data,
+                                     const SessionState& session)
+    : form_(form), data_(data), session_(session) {}
+
+const SheetResults& SheetResultsModel::Recompute() {
+    results_.values.clear();
+    results_.proofs.clear();
+    const Sheet* sheet = form_.CurrentSheet();
+    results_.sheet = sheet != nullptr ? form_.SelectedTab() : 0;
+    if (sheet != nullptr) {
+        ComputeValues(*sheet, results_.sheet);
+        JudgeProofs(*sheet);
+    }
+    return results_;
+}
+
+// The calls of confirm's store, in its order; only the computed values are
+// kept, nothing goes to the protocol.
+void SheetResultsModel::ComputeValues(const Sheet& sheet, std::size_t position) {
+    if (!sheet.TempParameters || sheet.TempParameters->Empty()) {
+        return;
+    }
+    const CatalogFiles& files = form_.Files();
+    if (position > files.SheetFiles.size()) {
+        return;
+    }
+    const std::int16_t handle = session_.DataHandle;
+    data_.Lib_Cbf_SetDataFile(handle, files.CbfDirectory + files.SheetFiles[position - 1]);
+    data_.Lib_Cbf_SetStandard(handle, session_.Standard);
+    data_.Lib_Cbf_SetLanguage(handle, session_.Language);
+    data_.Lib_Cbf_SetCurrPartIdx(handle, 1);
+
+    auto [known, added] = descriptions_.try_emplace(position);
+    std::vector<std::string>& descriptions = known->second;
+    if (added) {
+        for (const TempParameter& computed : *sheet.TempParameters) {
+            std::string text;
+            data_.Lib_Cbf_GetVarDescript(handle, computed.iVarNo, text);
+            descriptions.push_back(std::move(text));
+        }
+    }
+
+    for (const Parameter& parameter : sheet.Parameters) {
+        std::int16_t number = 0;
+        data_.Lib_Cbf_SetVarValue(handle, parameter.iVarNo,
+                                  Trim(form_.EntryText(parameter.index).value_or("")), number);
+    }
+    std::size_t n = 0;
+    for (const TempParameter& computed : *sheet.TempParameters) {
+        results_.values.push_back(
+            ValueOf(computed, n < descriptions.size() ? descriptions[n] : std::string()));
+        ++n;
+    }
+}
+
+ComputedValue SheetResultsModel::ValueOf(const TempParameter& computed,
+                                         const std::string& description) {
+    ComputedValue value;
+    value.key = computed.Key;
+    value.description = description;
+    value.unit = EqualsIgnoreCase(computed.Unit, "ND") ? std::string() : computed.Unit;
+
+    std::string text;
+    data_.Lib_Cbf_GetVarValue(session_.DataHandle, computed.iVarNo, text);
+    // A library that is missing leaves the status as it was, but its value
+    // empty: both count as no value.
+    if (session_.DataStatus != kSuccess || text.empty()) {
+        std::string reason;
+        if (session_.DataStatus != kSuccess) {
+            data_.Lib_Cbf_GetLastError(session_.DataHandle, reason);
+        }
+        value.unreadable = reason.empty() ? TextOf(session_.MessageTable, kNoValue) : reason;
+        return value;
+    }
+    const std::optional<double> number = WholeNumberValue(text);
+    value.value = number ? FormatUserNumber(*number, form_.DecimalSeparator()) : text;
+    return value;
+}
+
+void SheetResultsModel::JudgeProofs(const Sheet& sheet) {
+    for (const Proof& proof : sheet.Proofs) {
+        ProofState state;
+        state.outcome = EvaluateProof(sheet, form_, proof, session_.MessageTable);
+        if (state.outcome.verdict == ProofVerdict::Violated) {
+            state.rows = RowsNamedByProof(sheet, form_, proof);
+        }
+        results_.proofs.push_back(std::move(state));
+    }
+}
+
+} // namespace partcalc
