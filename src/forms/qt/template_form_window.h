@@ -88,6 +88,7 @@ public:
     void MenuChanged(const MenuItem& item) override;
     ClientArea TabStripClientArea() const override;
     bool LoadTabImage(const std::string& file) override;
+    int ButtonWidth(const std::string& caption) const override;
 
 signals:
     // The user clicked the picture: the picture window should open.
