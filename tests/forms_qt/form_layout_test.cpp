@@ -48,6 +48,10 @@ constexpr FontScale kScales[] = {
     {"2.0", "Name=DejaVu Sans\nSize=12\nResizing=1.375\n"},
 };
 
+void PrintTo(const FontScale& scale, std::ostream* out) {
+    *out << scale.name;
+}
+
 // Long captions of extender buttons, as a catalogue author may write them.
 constexpr const char* kLongCaptions[] = {
     "Spread the holes evenly over the circle",
