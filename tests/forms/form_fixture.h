@@ -45,6 +45,8 @@ public:
     int tabHeader = 420;
     int bottomBorder = 45;
     TwipRect strip = design::kTabStrip1;
+    // What a button needs per character of its caption.
+    int captionCharWidth = 90;
     std::set<std::string> unreadableImages;
     std::vector<std::string> loadedImages;
 
@@ -115,6 +117,10 @@ public:
         }
         loadedImages.push_back(file);
         return true;
+    }
+
+    int ButtonWidth(const std::string& caption) const override {
+        return static_cast<int>(caption.size()) * captionCharWidth;
     }
 
     // The lines that start with `prefix`.

@@ -139,6 +139,22 @@ protected:
     }
 };
 
+TEST_F(ProtocolValuesTest, ALoadingErrorBuildsNoTabAndShowsNothing) {
+    // The second entry has no extension: loading ends with an error there.
+    TemplateForm& form = Start("[SHEETS]\n1=plate.cbf\n2=broken\n3=bend.cbf\n");
+    EXPECT_TRUE(form.Tabs().empty());
+    EXPECT_EQ(form.SelectedTab(), 0u);
+    EXPECT_EQ(form.Sheets().Sheets.Count(), 1u);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_TRUE(f.view.Lines("TabAdded").empty());
+    EXPECT_FALSE(form.Rows().front().Combo_L.visible);
+
+    // Nothing can be confirmed or stored from the sheet that did load.
+    form.Confirm();
+    EXPECT_EQ(f.ui.beeps, 1);
+    EXPECT_TRUE(f.services.calls.empty());
+}
+
 TEST_F(ProtocolValuesTest, TheDataFileEntrySelectsTheTab) {
     const std::vector<std::pair<std::string, std::size_t>> cases = {
         {"DIR|BEND", 2}, {"bend|", 2}, {" Plate ", 1}, {"|", 1}, {"", 1}, {"DIR|NOSUCH", 1}};
@@ -237,15 +253,6 @@ TEST_F(ProtocolValuesTest, StoredValuesLoadBack) {
     form.LoadProtocolValues("ROUND");
     EXPECT_EQ(form.SelectedTab(), 2u);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"7.25", "10", "Bracket", "No"}));
-}
-
-TEST_F(ProtocolValuesTest, ALoadingErrorKeepsTheSheetsBeforeItWithoutAMessage) {
-    TemplateForm& form = Start("[SHEETS]\n1=bend.cbf\n2=nodot\n3=plate.cbf\n");
-    EXPECT_TRUE(f.ui.messages.empty());
-    ASSERT_EQ(form.Tabs().size(), 1u);
-    EXPECT_EQ(form.Tabs()[0].key, "BEND.CBF");
-    EXPECT_EQ(form.SelectedTab(), 1u);
-    EXPECT_EQ(form.Rows().size(), 4u);
 }
 
 // The order of the library calls, read from the misbehaving stand-in's log.

@@ -88,6 +88,19 @@ TEST(SheetLayout, RowsArePlacedPositionByPosition) {
     cases.push_back({"row 1 keeps its design place whatever it names",
                      WithArange(2, {{1, "p2"}}),
                      {kRow1, Column1(600)}});
+    // Rows never meet: a shared line that is taken, or that would need a
+    // third column, is dropped, and an ordinary row skips a taken line.
+    cases.push_back({"a row sharing a line of the second column takes its own row",
+                     WithArange(10, {{10, "p9"}}),
+                     {kRow1, Column1(600), Column1(960), Column1(1320), Column1(1680),
+                      Column1(2040), Column1(2400), Column1(2760), Column2(240), Column2(600)}});
+    cases.push_back({"two rows naming one line: the second takes its own row",
+                     WithArange(4, {{3, "p2"}, {4, "p2"}}),
+                     {kRow1, Column1(600), Column2(600), Column1(960)}});
+    cases.push_back({"an ordinary row of the second column skips a shared line",
+                     WithArange(10, {{2, "p1"}}),
+                     {kRow1, Column2(240), Column1(600), Column1(960), Column1(1320), Column1(1680),
+                      Column1(2040), Column1(2400), Column1(2760), Column2(600)}});
     {
         std::vector<RowPlace> sixteen = {kRow1};
         for (int r = 1; r <= 7; ++r) {
@@ -210,11 +223,13 @@ TEST(SheetLayout, ExtenderButtonsStandInARowUnderTheFrame) {
                 SheetBuilder("C.CBF", "C").AddNumbers(1).AddExtender("One", "9").Build()});
     const int top = 3630 - 375;
     ASSERT_EQ(form.Extenders().size(), 4u);
-    const std::vector<int> lefts = {180, 1555, 2930, 4305};
+    // Four design buttons would pass the frame's edge: the four share its width.
+    const std::vector<int> lefts = {180, 1498, 2816, 4134};
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(form.Extenders()[k].place, (TwipRect{lefts[k], top, 1275, 315})) << k;
+        EXPECT_EQ(form.Extenders()[k].place, (TwipRect{lefts[k], top, 1218, 315})) << k;
         EXPECT_TRUE(form.Extenders()[k].visible);
     }
+    EXPECT_LE(lefts[3] + 1218, form.Frame().place.Width - 180);
     EXPECT_EQ(form.Extenders()[0].caption, "&Same");
     EXPECT_EQ(form.Extenders()[1].tag, "202;equal2 $p1 p2");
 
@@ -228,6 +243,63 @@ TEST(SheetLayout, ExtenderButtonsStandInARowUnderTheFrame) {
     EXPECT_TRUE(form.Extenders()[0].visible);
     EXPECT_EQ(form.Extenders()[0].caption, "&One");
     EXPECT_EQ(form.Extenders()[0].tag, "9");
+}
+
+TEST(SheetLayout, ExtenderButtonsKeepTheDesignWidthWhileThreeFit) {
+    FormFixture f;
+    TemplateForm& form = f.Show({SheetBuilder("A.CBF", "A")
+                                     .AddNumbers(1)
+                                     .AddExtender("One", "1")
+                                     .AddExtender("Two", "2")
+                                     .AddExtender("Three", "3")
+                                     .Build()});
+    const std::vector<int> lefts = {180, 1555, 2930};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(form.Extenders()[k].place, (TwipRect{lefts[k], 3255, 1275, 315})) << k;
+    }
+}
+
+TEST(SheetLayout, LongExtenderCaptionsWidenTheirButtonsAndWrapIntoLines) {
+    FormFixture f;
+    f.view.captionCharWidth = 60;
+    // 40 characters need 2400 twips: two such buttons fit a line, a third
+    // goes to the line below; a caption wider than the frame gets its width.
+    const std::string caption(39, 'x');
+    TemplateForm& form = f.Show(
+        {SheetBuilder("A.CBF", "A")
+             .AddNumbers(2)
+             .AddExtender(caption, "1")
+             .AddExtender(caption, "2")
+             .AddExtender(caption, "3")
+             .Build(),
+         SheetBuilder("B.CBF", "B").AddNumbers(2).AddExtender(std::string(199, 'w'), "1").Build()});
+    const auto& buttons = form.Extenders();
+    const int frameHeight = 3630;
+    EXPECT_EQ(buttons[0].place, (TwipRect{180, frameHeight - 750, 2400, 315}));
+    EXPECT_EQ(buttons[1].place, (TwipRect{2680, frameHeight - 750, 2400, 315}));
+    EXPECT_EQ(buttons[2].place, (TwipRect{180, frameHeight - 375, 2400, 315}));
+    EXPECT_EQ(form.Frame().place.Height, frameHeight);
+
+    form.TabClick(2);
+    EXPECT_EQ(buttons[0].place, (TwipRect{180, frameHeight - 375, 5535 - 360, 315}));
+}
+
+TEST(SheetLayout, ExtenderButtonsMoveBelowTheLowestRowOfAShortFrame) {
+    // Tabs with tall images leave pages of 3300 twips: the buttons' design
+    // place (2925) lies on the eighth line's entry field (2760 to 3075).
+    FormFixture f;
+    f.view.tabHeader = 750;
+    TemplateForm& form =
+        f.Show({SheetBuilder("A.CBF", "A").AddNumbers(8).AddExtender("Spread", "1").Build(),
+                SheetBuilder("B.CBF", "B").AddNumbers(3).AddExtender("Spread", "1").Build()});
+    EXPECT_EQ(f.Row(8).Combo_L.place.Top, 2760);
+    EXPECT_EQ(form.Extenders()[0].place.Top, 2760 + 315 + 45);
+    EXPECT_EQ(form.Frame().place.Height, 2760 + 315 + 45 + 375);
+    EXPECT_EQ(form.Window().place.Height, 4860 + 195);
+
+    form.TabClick(2);
+    EXPECT_EQ(form.Extenders()[0].place.Top, 3300 - 375);
+    EXPECT_EQ(form.Frame().place.Height, 3300);
 }
 
 TEST(SheetLayout, InitSheetsFitsTheFrameAndPictureToTheTabStrip) {
@@ -348,21 +420,26 @@ TEST(SheetLayout, TabsShowTheirImageOrTheSheetCaption) {
     EXPECT_EQ(form.Slide().tooltip, "Bolt");
 }
 
-TEST(SheetLayout, WindowCaptionCountsInstancesOnEveryTabSelection) {
+TEST(SheetLayout, WindowCaptionKeepsTheInstanceNumberOfTheStart) {
     FormFixture f;
     const std::string calcIni = (f.dir.path() / "calc.ini").string();
     WriteIniString(calcIni, "Tasks", "partcalc", "2");
     f.anotherInstance = true;
+    f.Form().TranslateForm();
+    EXPECT_EQ(f.Form().Window().caption, "Part calculation : 3");
     TemplateForm& form =
         f.Show({SheetBuilder("A.CBF", "Bolt").Build(), SheetBuilder("B.CBF", "").Build()});
     EXPECT_EQ(form.Window().caption, "Part calculation : 3 - Bolt");
     form.TabClick(2);
-    EXPECT_EQ(form.Window().caption, "Part calculation : 4");
-    EXPECT_EQ(ReadIniString(calcIni, "Tasks", "partcalc", ""), "4");
-
-    f.anotherInstance = false;
+    EXPECT_EQ(form.Window().caption, "Part calculation : 3");
     form.TabClick(1);
-    EXPECT_EQ(form.Window().caption, "Part calculation : 1 - Bolt");
+    EXPECT_EQ(form.Window().caption, "Part calculation : 3 - Bolt");
+    EXPECT_EQ(ReadIniString(calcIni, "Tasks", "partcalc", ""), "3");
+
+    // The other copy ending changes nothing either.
+    f.anotherInstance = false;
+    form.TabClick(2);
+    EXPECT_EQ(form.Window().caption, "Part calculation : 3");
 }
 
 TEST(SheetLayout, SetDefaultValueGivesTheRememberedEntry) {

@@ -1,6 +1,8 @@
-// The small windows and services of the module: the picture view, the wait
-// cursor, the loaded-form registry, the text and help viewers.
+// The small windows and services of the module: the picture view, an entry
+// field's list, the wait cursor, the loaded-form registry, the text and help
+// viewers.
 #include "catalog/form_registry.h"
+#include "forms/qt/entry_combo_box.h"
 #include "forms/qt/help_window.h"
 #include "forms/qt/override_cursor.h"
 #include "forms/qt/picture_view.h"
@@ -8,7 +10,9 @@
 #include "forms/qt/top_level_forms.h"
 #include "support/temp_dir.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
@@ -65,6 +69,34 @@ TEST_F(WidgetsTest, PictureViewFindsANameInAnotherLetterCaseAndShowsNothingForNo
         EXPECT_TRUE(view.PictureRect().isEmpty());
         EXPECT_FALSE(view.grab().isNull()); // paints without a picture
     }
+}
+
+TEST_F(WidgetsTest, AListOpensAsWideAsItsLongestItem) {
+    QWidget form;
+    const auto bare = EntryComboBox::MakeBareCompleter();
+    EntryComboBox combo(&form, *bare);
+    combo.setGeometry(10, 10, 98, 21);
+    const QStringList items = {"Patented spring steel wire EN 10270-1 SH",
+                               "Stainless spring steel wire EN 10270-3 1.4310", "Steel"};
+    combo.addItems(items);
+    form.show();
+    combo.showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = combo.view();
+    ASSERT_TRUE(list->isVisible());
+    for (int i = 0; i < items.size(); ++i) {
+        const int needed = list->fontMetrics().horizontalAdvance(items[i]);
+        EXPECT_GE(list->visualRect(list->model()->index(i, 0)).width(), needed) << i;
+    }
+    // A short list opens as wide as the field again.
+    combo.hidePopup();
+    combo.clear();
+    combo.addItems({"8", "10"});
+    combo.showPopup();
+    QApplication::processEvents();
+    EXPECT_GE(list->width(), combo.width() - 2 * list->frameWidth());
+    EXPECT_LT(list->width(), list->fontMetrics().horizontalAdvance(items[1]));
+    combo.hidePopup();
 }
 
 TEST_F(WidgetsTest, OverrideCursorShowsAndRemovesTheHourglass) {

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <map>
@@ -95,6 +96,25 @@ TEST_F(WindowManagerTest, FirstRunCentresTheFormAndKeepsItsSize) {
     EXPECT_EQ(form->size(), QSize(301, 200));
     EXPECT_EQ(manager.Width(), 0.0f);
     EXPECT_EQ(manager.Height(), 0.0f);
+}
+
+TEST_F(WindowManagerTest, CentringUsesTheSizeTheFormsLayoutGivesIt) {
+    // A form whose layout fixes its size, not yet applied: it is centred by
+    // the size it will show with, not by the one it has before.
+    auto manager = NewStart();
+    auto form = NewForm();
+    auto* layout = new QVBoxLayout(form.get()); // owned by the form
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* content = new QWidget(form.get());
+    content->setFixedSize(520, 330);
+    layout->addWidget(content);
+
+    EXPECT_TRUE(manager.SetWindowMove(form.get()));
+    Show(*form);
+
+    ASSERT_NE(form->size(), QSize(300, 200));
+    const QRect outer = form->frameGeometry();
+    EXPECT_EQ(outer.topLeft(), Centred(outer.width(), outer.height()));
 }
 
 TEST_F(WindowManagerTest, PlacementSurvivesACloseAndANewStart) {

@@ -51,6 +51,9 @@ public:
     virtual ClientArea TabStripClientArea() const = 0;
     // Loads a tab image into the image list; false when it is not a picture.
     virtual bool LoadTabImage(const std::string& file) = 0;
+    // The width in design twips that an extender button needs to show this
+    // caption whole, in the font the window gives its buttons.
+    virtual int ButtonWidth(const std::string& caption) const = 0;
 };
 
 } // namespace partcalc

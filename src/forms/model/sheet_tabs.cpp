@@ -15,15 +15,30 @@ namespace {
 constexpr int kRowPitch = 360;
 constexpr int kFirstRowTop = 240;
 constexpr int kSecondColumnShift = 2640;
+constexpr int kColumns = 2;
 // Row counter of the first line of the second column.
 constexpr int kSecondColumnRow = 8;
-// The last line a column holds above the extender buttons.
-constexpr int kLastLineTop = kFirstRowTop + 7 * kRowPitch;
-// The extender buttons sit this far above the frame's lower edge...
+// The extender buttons' lowest line sits this far above the frame's lower
+// edge; further lines of buttons stand above it at this pitch.
 constexpr int kExtenderBottomGap = 375;
-// ...and a row's line this far above them.
-constexpr int kExtenderRowGap = kRowPitch;
+constexpr int kExtenderLinePitch = 375;
+// Between the lowest row's entry field and the buttons.
+constexpr int kExtenderRowGap = 45;
 constexpr int kExtenderSpacing = 100;
+
+// The column (0 or 1) of a row whose label stands at `labelLeft`.
+int ColumnOf(int labelLeft) {
+    return labelLeft >= kRowColumns[0] + kSecondColumnShift / 2 ? 1 : 0;
+}
+
+// Where ordinary row `RowNo` goes: down the first column, then down the
+// second, which goes on downward beyond its eighth line.
+std::pair<int, int> OrdinaryCell(int RowNo) {
+    if (RowNo >= kSecondColumnRow) {
+        return {1, kFirstRowTop + (RowNo - kSecondColumnRow) * kRowPitch};
+    }
+    return {0, RowNo * kRowPitch + kFirstRowTop};
+}
 
 } // namespace
 
@@ -37,11 +52,16 @@ void TemplateForm::InitSheets() {
     try {
         listRead = LoadSheets(sheets, files, context);
     } catch (const std::exception& error) {
-        // The sheets loaded before the failing one stay usable; the failing
-        // sheet and those after it get no tab. Nothing is shown: the catalogue
-        // author finds the reason in the trace.
+        // A half-loaded catalogue would let the user confirm a sheet of a
+        // broken installation: no tab is built and nothing is shown. The
+        // sheets loaded so far stay in the catalogue, out of reach; the
+        // catalogue author finds the reason with the checker or in the trace.
         TraceStep(std::string("InitSheets: ") + error.what());
-        BuildTabs(std::move(sheets), std::move(files));
+        sheets_ = std::move(sheets);
+        files_ = std::move(files);
+        tabs_.clear();
+        selectedTab_ = 0;
+        view_.TabsCleared();
         return;
     }
     if (!listRead) {
@@ -116,7 +136,6 @@ void TemplateForm::BuildTabs(KDDBSheets sheets, CatalogFiles files) {
                   frame_.place.Height - kExtenderBottomGap);
 
     baseFrameHeight_ = frame_.place.Height;
-    baseExtenderTop_ = extenders_.front().place.Top;
     growth_ = 0;
     if (!tabs_.empty()) {
         SelectTab(1);
@@ -152,6 +171,8 @@ void TemplateForm::ShowSheet() {
     wait.SetCursor(kHourglass);
 
     int RowNo = 1;
+    // Row 1 keeps its design line.
+    TakenCells taken{{0, kFirstRowTop}};
     for (const Parameter& P : S->Parameters) {
         const std::int16_t k = P.index;
         if (k < 1) {
@@ -162,7 +183,7 @@ void TemplateForm::ShowSheet() {
                 CreateRow(static_cast<std::int16_t>(rows_.size() + 1));
             }
             if (k > 1) {
-                PlaceRow(P.Arange, RowNo, k);
+                PlaceRow(P.Arange, RowNo, k, taken);
             }
             ParameterRow& row = rows_[static_cast<std::size_t>(k) - 1];
             SetCaption({ControlKind::Label1, k}, P.Name);
@@ -210,7 +231,7 @@ void TemplateForm::ShowSheet() {
     SetTooltip({ControlKind::Slide1}, tooltip);
 
     RunStep("Caption", [&] {
-        std::string caption = MessageText(session_.MessageTable, 0) + TaskSuffix();
+        std::string caption = MessageText(session_.MessageTable, 0) + InstanceSuffix();
         if (!tooltip.empty()) {
             caption += " - " + tooltip;
         }
@@ -245,18 +266,15 @@ void TemplateForm::ShowSheet() {
             continue;
         }
         while (extenders_.size() < static_cast<std::size_t>(k)) {
-            const Control& previous = extenders_.back();
+            // A new button takes element 1's place; FitRowsIntoFrame sets it.
             Control button = extenders_.front();
             button.visible = false;
             button.caption.clear();
             button.tag.clear();
             button.tooltip.clear();
-            const TwipRect place{previous.place.Left + previous.place.Width + kExtenderSpacing,
-                                 button.place.Top, button.place.Width, button.place.Height};
             extenders_.push_back(std::move(button));
-            const auto element = static_cast<std::int16_t>(extenders_.size());
-            view_.ControlCreated({ControlKind::CommandExtender, element});
-            Move({ControlKind::CommandExtender, element}, place);
+            view_.ControlCreated(
+                {ControlKind::CommandExtender, static_cast<std::int16_t>(extenders_.size())});
         }
         SetVisible({ControlKind::CommandExtender, k}, true);
         extenders_[static_cast<std::size_t>(k) - 1].tag = X.sSet;
@@ -278,31 +296,37 @@ void TemplateForm::ShowSheet() {
     FitRowsIntoFrame();
 }
 
-void TemplateForm::PlaceRow(std::string Arange, int& RowNo, std::int16_t k) {
+// A row that shares another row's line stands one column to its right. When
+// that column does not exist or another row holds that place, the row takes a
+// line of its own, as a row whose Arange names no parameter does; an ordinary
+// row likewise skips a line that a sharing row took. So no two rows meet.
+void TemplateForm::PlaceRow(std::string Arange, int& RowNo, std::int16_t k, TakenCells& taken) {
     const Sheet* S = CurrentSheet();
+    std::pair<int, int> cell;
+    if (!Arange.empty()) {
+        // Only a row placed before this one has a line to share.
+        const Parameter* target = S != nullptr ? S->Parameters.Find(Arange) : nullptr;
+        if (target != nullptr && target->index >= 1 && target->index < k) {
+            const TwipRect& line = rows_[static_cast<std::size_t>(target->index) - 1].Label1.place;
+            cell = {ColumnOf(line.Left) + 1, line.Top};
+            if (cell.first >= kColumns || taken.contains(cell)) {
+                Arange.clear();
+            }
+        } else {
+            Arange.clear();
+        }
+    }
+    if (Arange.empty()) {
+        do {
+            cell = OrdinaryCell(RowNo);
+            ++RowNo;
+        } while (taken.contains(cell));
+    }
+    taken.insert(cell);
     const ControlId controls[] = {
         {ControlKind::Label1, k}, {ControlKind::Combo_L, k}, {ControlKind::LblUnit, k}};
     for (std::size_t i = 0; i < 3; ++i) {
-        int x = rowColumns_[i];
-        int y = RowNo * kRowPitch + kFirstRowTop;
-        if (!Arange.empty()) {
-            // Only a row placed before this one has a line to share.
-            const Parameter* target = S != nullptr ? S->Parameters.Find(Arange) : nullptr;
-            if (target != nullptr && target->index >= 1 && target->index < k) {
-                y = rows_[static_cast<std::size_t>(target->index) - 1].Label1.place.Top;
-                x += kSecondColumnShift;
-            } else {
-                Arange.clear();
-            }
-        }
-        if (Arange.empty() && RowNo >= kSecondColumnRow) {
-            x += kSecondColumnShift;
-            y = kFirstRowTop + (RowNo - kSecondColumnRow) * kRowPitch;
-        }
-        MoveIfChanged(controls[i], x, y);
-    }
-    if (Arange.empty()) {
-        ++RowNo;
+        MoveIfChanged(controls[i], rowColumns_[i] + cell.first * kSecondColumnShift, cell.second);
     }
 }
 
@@ -314,20 +338,58 @@ void TemplateForm::MoveIfChanged(ControlId id, int Left, int Top) {
     Move(id, {Left, Top, place->Width, place->Height});
 }
 
-// Rows below the second column's last line would run under the extender
-// buttons and out of the frame: the buttons move down below the lowest row, and
-// the frame, the tab strip and the window grow with them. A sheet that fits
-// puts everything back.
+// The extender buttons stand in lines at the frame's foot, below the lowest
+// row. A line holds as many buttons as fit between the frame's margins, each
+// as wide as the design's button unless the line is too narrow for that or its
+// longest caption needs more; a caption wider than the frame gets the frame's
+// width. Rows that reach the buttons move them down: the frame, the tab strip
+// and the window grow with them. A sheet that fits puts everything back.
 void TemplateForm::FitRowsIntoFrame() {
     const Sheet* S = CurrentSheet();
-    int lowest = 0;
+    int rowsBottom = 0;
     if (S != nullptr) {
         for (std::size_t k = 1; k <= std::min(S->Parameters.Count(), rows_.size()); ++k) {
-            lowest = std::max(lowest, rows_[k - 1].Label1.place.Top);
+            const ParameterRow& row = rows_[k - 1];
+            if (row.Combo_L.visible) {
+                rowsBottom = std::max({rowsBottom, row.Combo_L.place.Top + row.Combo_L.place.Height,
+                                       row.Label1.place.Top + row.Label1.place.Height,
+                                       row.LblUnit.place.Top + row.LblUnit.place.Height});
+            }
         }
     }
-    const int growth =
-        lowest > kLastLineTop ? std::max(0, lowest + kExtenderRowGap - baseExtenderTop_) : 0;
+
+    struct ButtonLine {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        int width = 0;
+    };
+    const int margin = design::kCommandExtender.Left;
+    const int inner = std::max(0, frame_.place.Width - 2 * margin);
+    std::vector<ButtonLine> lines;
+    int widest = 0; // the widest caption of the line being filled
+    for (std::size_t i = 0; i < extenders_.size(); ++i) {
+        if (!extenders_[i].visible) {
+            continue;
+        }
+        const int need = std::clamp(view_.ButtonWidth(extenders_[i].caption), 0, inner);
+        const auto fits = [&](std::size_t count, int width) {
+            const auto n = static_cast<int>(count);
+            return n * width + (n - 1) * kExtenderSpacing <= inner;
+        };
+        if (lines.empty() || !fits(lines.back().count + 1, std::max(widest, need))) {
+            lines.push_back({i, 0, 0});
+            widest = 0;
+        }
+        widest = std::max(widest, need);
+        ++lines.back().count;
+        const int n = static_cast<int>(lines.back().count);
+        const int share = (inner - (n - 1) * kExtenderSpacing) / n;
+        lines.back().width = std::max(widest, std::min(design::kCommandExtender.Width, share));
+    }
+
+    const int lineCount = std::max<int>(1, static_cast<int>(lines.size()));
+    const int needed = rowsBottom + kExtenderRowGap + lineCount * kExtenderLinePitch;
+    const int growth = std::max(0, needed - baseFrameHeight_);
     const int delta = growth - growth_;
     growth_ = growth;
     if (delta != 0) {
@@ -346,9 +408,25 @@ void TemplateForm::FitRowsIntoFrame() {
         place.Height = baseFrameHeight_ + growth;
         Move({ControlKind::Frame1}, place);
     }
-    for (std::size_t k = 1; k <= extenders_.size(); ++k) {
-        MoveIfChanged({ControlKind::CommandExtender, static_cast<std::int16_t>(k)},
-                      extenders_[k - 1].place.Left, baseExtenderTop_ + growth_);
+
+    const int lowestTop = frame_.place.Height - kExtenderBottomGap;
+    if (lines.empty()) {
+        // A hidden button 1 waits at the buttons' line.
+        MoveIfChanged({ControlKind::CommandExtender, 1}, extenders_.front().place.Left, lowestTop);
+    }
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const int top = lowestTop - static_cast<int>(lines.size() - 1 - l) * kExtenderLinePitch;
+        int left = margin;
+        for (std::size_t i = lines[l].first, placed = 0; placed < lines[l].count; ++i) {
+            if (!extenders_[i].visible) {
+                continue;
+            }
+            const TwipRect& current = extenders_[i].place;
+            Move({ControlKind::CommandExtender, static_cast<std::int16_t>(i + 1)},
+                 {left, top, lines[l].width, current.Height});
+            left += lines[l].width + kExtenderSpacing;
+            ++placed;
+        }
     }
 }
 

@@ -56,7 +56,6 @@ TemplateForm::TemplateForm(FormContext context)
       command2_(DesignControl(design::kCommand2, true)), rows_{DesignRow()},
       extenders_{DesignControl(design::kCommandExtender, false)}, menus_(DesignMenuTree()) {
     baseFrameHeight_ = frame_.place.Height;
-    baseExtenderTop_ = design::kCommandExtender.Top;
 }
 
 // --- Control primitives ---------------------------------------------------------
@@ -268,9 +267,18 @@ std::string TemplateForm::TaskSuffix() const {
     return partcalc::TaskSuffix(calcIni, environment_.programName, another);
 }
 
+// The instance number is counted once, at start-up: a tab click is no new
+// instance, and counting it would make the title climb while another copy runs.
+const std::string& TemplateForm::InstanceSuffix() {
+    if (!instanceSuffix_) {
+        instanceSuffix_ = TaskSuffix();
+    }
+    return *instanceSuffix_;
+}
+
 void TemplateForm::TranslateForm() {
     const MessageTable& messages = session_.MessageTable;
-    const std::string title = MessageText(messages, 0) + TaskSuffix();
+    const std::string title = MessageText(messages, 0) + InstanceSuffix();
     SetCaption({ControlKind::TemplateForm}, title);
     applicationTitle_ = title;
     view_.ApplicationTitleChanged(title);

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,7 +168,9 @@ private:
     // Tab change and row placement.
     void SelectTab(std::size_t position);
     void ShowSheet();
-    void PlaceRow(std::string Arange, int& RowNo, std::int16_t k);
+    // Lines of the row grid that hold a row: (column, top).
+    using TakenCells = std::set<std::pair<int, int>>;
+    void PlaceRow(std::string Arange, int& RowNo, std::int16_t k, TakenCells& taken);
     void MoveIfChanged(ControlId id, int Left, int Top);
     void FitRowsIntoFrame();
     void AddTabs();
@@ -195,6 +198,7 @@ private:
     void FillList(std::int16_t k);
     void UpdateToolsMenu();
     std::string TaskSuffix() const;
+    const std::string& InstanceSuffix();
 
     SessionState& session_;
     ProtocolLibrary& protocol_;
@@ -227,11 +231,11 @@ private:
     std::array<int, 3> rowColumns_ = kRowColumns;
     bool visible_ = false;
     bool closed_ = false;
+    std::optional<std::string> instanceSuffix_;
 
-    // The layout after InitSheets; rows beyond the second column's last line
-    // grow the frame, the tab strip and the window below it.
+    // The frame's height after InitSheets; rows that reach the extender
+    // buttons grow the frame, the tab strip and the window below it.
     int baseFrameHeight_ = 0;
-    int baseExtenderTop_ = 0;
     int growth_ = 0;
 };
 

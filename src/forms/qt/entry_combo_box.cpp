@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace partcalc {
 
@@ -26,6 +28,14 @@ void EntryComboBox::showPopup() {
     // An editable box scrolls its list with a bar, not with the arrows a
     // style may give a read-only box's popup.
     view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Items are read whole: the list opens as wide as its longest item, not
+    // as narrow as the field (styles widen only a read-only box's list).
+    view()->setTextElideMode(Qt::ElideNone);
+    int width = view()->sizeHintForColumn(0) + 2 * view()->frameWidth();
+    if (count() > maxVisibleItems()) {
+        width += view()->verticalScrollBar()->sizeHint().width();
+    }
+    view()->setMinimumWidth(std::max(width, this->width()));
     QComboBox::showPopup();
 }
 

@@ -12,9 +12,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace partcalc {
 
@@ -260,6 +263,22 @@ bool TemplateFormWindow::LoadTabImage(const std::string& file) {
     }
     tabImages_[file] = QPixmap::fromImage(image);
     return true;
+}
+
+} // namespace partcalc
+
+namespace partcalc {
+
+int TemplateFormWindow::ButtonWidth(const std::string& caption) const {
+    // Measured on a button of the form, which carries the configured font.
+    const QPushButton* button = extenders_.empty() ? command1_ : extenders_.front().get();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = ToQString(caption);
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, option.text);
+    const QSize size =
+        button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button);
+    return static_cast<int>(std::ceil(scale_.XToTwips(size.width()) / layoutFactor_));
 }
 
 } // namespace partcalc

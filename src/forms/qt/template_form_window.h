@@ -91,6 +91,7 @@ public:
     void MenuChanged(const MenuItem& item) override;
     ClientArea TabStripClientArea() const override;
     bool LoadTabImage(const std::string& file) override;
+    int ButtonWidth(const std::string& caption) const override;
 
 signals:
     // The text of an entry field changed, by the user or the program.

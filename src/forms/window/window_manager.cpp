@@ -7,10 +7,14 @@
 #include "util/number_text.h"
 #include "util/trace.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QSettings>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -52,6 +56,108 @@ float ToSingle(double value) {
         throw std::range_error("stored number beyond single precision");
     }
     return static_cast<float>(value);
+}
+
+// A form sized by its layout takes its final size before it is placed: the
+// centring needs it, and a window that the layout resizes after the window
+// manager framed it is moved by the resize.
+void SettleSize(QWidget& form) {
+    form.ensurePolished();
+    if (QLayout* layout = form.layout()) {
+        layout->activate();
+    }
+}
+
+// The frame's top-left that centres the form, by its outer size as it is now.
+std::optional<QPoint> CentredFramePlace(const QWidget& form) {
+    const TwipScale scale = ScaleOf(form);
+    const QRect frame = form.frameGeometry();
+    const TwipPoint origin = CenteredOrigin(
+        ScreenAreaOf(form, scale), scale.XToTwips(frame.width()), scale.YToTwips(frame.height()));
+    const auto left = scale.XToPixels(origin.Left);
+    const auto top = scale.YToPixels(origin.Top);
+    if (!left || !top) {
+        return std::nullopt;
+    }
+    return QPoint(*left, *top);
+}
+
+// A window's frame is known only once the window manager has framed it, after
+// it is shown: a form placed before that is placed once more then, by its
+// frame. `place` gives the frame's top-left.
+using FramePlace = std::function<std::optional<QPoint>(const QWidget&)>;
+
+class PlaceWhenFramed final : public QObject {
+public:
+    PlaceWhenFramed(QWidget& form, FramePlace place) : QObject(&form), place_(std::move(place)) {
+        setObjectName(kName);
+        form.installEventFilter(this);
+    }
+
+    static constexpr const char* kName = "PlaceWhenFramed";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* form = qobject_cast<QWidget*>(watched);
+        if (form == nullptr) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Hide:
+            Finish(*form);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            if (form->isVisible() && form->frameGeometry() != form->geometry()) {
+                // Once: a later move is the user's.
+                Finish(*form);
+                if (const auto at = place_(*form); at && form->pos() != *at) {
+                    form->move(*at);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Finish(QWidget& form) {
+        form.removeEventFilter(this);
+        deleteLater();
+    }
+
+    FramePlace place_;
+};
+
+// Places the form's frame now, and again once the window manager framed it.
+void PlaceFrame(QWidget& form, FramePlace place) {
+    if (const auto at = place(form)) {
+        form.move(*at);
+    }
+    // The last placement asked for is the one that holds.
+    for (QObject* earlier :
+         form.findChildren<QObject*>(PlaceWhenFramed::kName, Qt::FindDirectChildrenOnly)) {
+        form.removeEventFilter(earlier);
+        earlier->deleteLater();
+    }
+    if (!form.isVisible() || form.frameGeometry() == form.geometry()) {
+        new PlaceWhenFramed(form, std::move(place)); // owned by the form
+    }
+}
+
+// The centred place, tracing a failure instead of throwing it.
+std::optional<QPoint> TracedCentredPlace(const QWidget& form) {
+    try {
+        return CentredFramePlace(form);
+    } catch (const std::exception& error) {
+        TraceStep(std::string("ClsWindowManager:CenterForm: ") + error.what());
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -139,6 +245,7 @@ bool ClsWindowManager::SetWindowMoveSteps(QWidget* fForm, bool OnlyRead) {
         return false;
     }
     formName_ = FormName(*fForm);
+    SettleSize(*fForm);
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, ToQString(organization_),
                        ToQString(AppName()));
     if (settings.status() != QSettings::NoError) {
@@ -203,8 +310,11 @@ void ClsWindowManager::ResizeInside(QWidget* F, double x, double y, std::int16_t
         TraceStep("ClsWindowManager:ResizeInside: place beyond the screen's range");
         return;
     }
-    F->move(*left, *top);
     F->resize(*width, *height);
+    // The stored top-left is the frame's, restored exactly whatever frame the
+    // window manager gives the window this time.
+    const QPoint frame(*left, *top);
+    PlaceFrame(*F, [frame](const QWidget&) { return std::optional<QPoint>(frame); });
 }
 
 void ClsWindowManager::CenterForm(QWidget* form) {
@@ -212,16 +322,8 @@ void ClsWindowManager::CenterForm(QWidget* form) {
         return;
     }
     try {
-        const TwipScale scale = ScaleOf(*form);
-        const QRect frame = form->frameGeometry();
-        const TwipPoint origin =
-            CenteredOrigin(ScreenAreaOf(*form, scale), scale.XToTwips(frame.width()),
-                           scale.YToTwips(frame.height()));
-        const auto left = scale.XToPixels(origin.Left);
-        const auto top = scale.YToPixels(origin.Top);
-        if (left && top) {
-            form->move(*left, *top);
-        }
+        SettleSize(*form);
+        PlaceFrame(*form, TracedCentredPlace);
     } catch (const std::exception& error) {
         TraceStep(std::string("ClsWindowManager:CenterForm: ") + error.what());
     }
