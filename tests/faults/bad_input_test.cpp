@@ -85,7 +85,8 @@ TEST(BadInput, ANumberBeyondWhatTheChecksCanHoldEndsThemSilentlyAndConfirmGoesNo
     const RunResult run = RunModule(installation, {}, [&] {
         const auto window = WaitForModuleWindow();
         ASSERT_TRUE(window);
-        display::Keys(*window, {"Return"});
+        // From the length: in d, the strict list would refuse the entry first.
+        display::Keys(*window, {"Tab", "Return"});
         ExpectOnlyTheMainWindowAfter(installation, *window, 2s);
         display::Keys(*window, {"alt+f", "x"});
     });
@@ -95,7 +96,7 @@ TEST(BadInput, ANumberBeyondWhatTheChecksCanHoldEndsThemSilentlyAndConfirmGoesNo
     EXPECT_EQ(run.session.Get("DataParams", "TabKey"), std::nullopt);
 }
 
-TEST(BadInput, TypedLongTextsAndNumbersBeyondRangeGoBackAsTyped) {
+TEST(BadInput, TypedNumbersBeyondRangeGoBackAsTypedAndLongTextsMeetTheList) {
     ModuleInstallation installation;
     ASSERT_TRUE(installation.PrepareSession()) << installation.HostLog();
     const std::string digits(400, '9');
@@ -108,14 +109,17 @@ TEST(BadInput, TypedLongTextsAndNumbersBeyondRangeGoBackAsTyped) {
         display::Type(*window, digits);
         display::Keys(*window, {"Tab", "ctrl+a"});
         display::Type(*window, letters);
+        // The property class is a strict list: Enter is refused and opens it.
+        display::Keys(*window, {"Return", "Escape", "ctrl+a"});
+        display::Type(*window, "10.9");
         display::Keys(*window, {"Return"});
     });
     ExpectCleanEnd(run, UsualWrites());
-    // A check whose operand cannot be read as a number passes, so the entries
-    // are accepted and handed back unchanged.
+    // A check whose operand cannot be read as a number passes, so the number
+    // is accepted and handed back unchanged.
     EXPECT_EQ(run.session.Get("Protocol", "ReturnCode"), "1") << run.sessionAfter;
     EXPECT_EQ(run.session.Get("DataParams", "l"), digits + "|mm");
-    EXPECT_EQ(run.session.Get("DataParams", "cls"), letters + "|");
+    EXPECT_EQ(run.session.Get("DataParams", "cls"), "10.9|");
     EXPECT_EQ(run.session.Get("DataParams", "d"), "12|mm");
 }
 
