@@ -31,8 +31,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/e2e_lib.sh"
 
 # The confirm button, from the window's bottom right corner: the buttons stand
-# in the corner, the form's margin (120 twips) from its edges.
-confirm_button=(-60 -20)
+# the form's margin (120 twips) from the bottom, and the results pane (120 and
+# 5400 twips: 368 pixels at 96 dots an inch) stands right of them.
+confirm_button=(-428 -20)
 
 run() {
   case $mode in

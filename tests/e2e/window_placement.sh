@@ -64,7 +64,10 @@ stop() {
 # A frame centred on the 1280 x 1024 screen, to the pixel that halving drops.
 expect_centred() { # expect_centred WHEN LEFT TOP WIDTH HEIGHT FRAME_HEIGHT
   local when=$1 left=$2 top=$3 width=$4 height=$5 frame=$6
+  # A frame larger than the screen keeps its top-left corner on the screen.
   local want_left=$(((1280 - width) / 2)) want_top=$(((1024 - height) / 2))
+  ((want_left >= 0)) || want_left=0
+  ((want_top >= 0)) || want_top=0
   if ((left < want_left - 1 || left > want_left + 1 || top < want_top - 1 ||
     top > want_top + frame + 1)); then
     echo "FAILED: $when: frame at $left,$top (${width}x$height), centred would be $want_left,$want_top"
