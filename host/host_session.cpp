@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include "util/host_ini_keys.h"
 #include "util/ini_file.h"
 #include "vokcomm.h"
 
@@ -39,10 +40,10 @@ void PrepareSession(const SessionSetup& setup) {
     fs::create_directories(setup.profile);
     fs::create_directories(TempDirectoryOf(setup));
     ::setenv("TESSARON_HOME", setup.profile.c_str(), 1);
-    const std::string ini = (setup.profile / "Tessaron.INI").string();
-    WriteIniString(ini, "DataBases", "VokData", setup.dataDirectory.string());
-    WriteIniString(ini, "DataBases", "VokClip", "VOKCLIP");
-    WriteIniString(ini, "DataBases", "Temp", TempDirectoryOf(setup).string());
+    const std::string ini = (setup.profile / kHostIni).string();
+    WriteIniString(ini, kDataBasesSection, kDataDirectoryKey, setup.dataDirectory.string());
+    WriteIniString(ini, kDataBasesSection, kClipProtocolKey, "VOKCLIP");
+    WriteIniString(ini, kDataBasesSection, kTempDirectoryKey, TempDirectoryOf(setup).string());
 
     std::string name = setup.protocol;
     Check(Com_OpenProtocol(name.data()), "Com_OpenProtocol");

@@ -30,6 +30,21 @@ enum {
     CBF_ERR_TABLE = -6   /* no table row matches the key values */
 };
 
+/* The buffers the module hands in for each text result, in characters without
+ * the terminating NUL; the module relies on them as the longest texts it gets. */
+enum {
+    CBF_NAME_SIZE = 20,
+    CBF_DESCRIPTION_SIZE = 255,
+    CBF_SYMBOL_SIZE = 20,
+    CBF_UNIT_SIZE = 10,
+    CBF_LETTER_SIZE = 5, /* a format or a type */
+    CBF_LIST_ITEM_SIZE = 40,
+    CBF_DEFAULT_SIZE = 40,
+    CBF_PICTURE_SIZE = 500,
+    CBF_CAPTION_SIZE = 80,
+    CBF_VALUE_SIZE = 40
+};
+
 #define VOKCBF_EXPORT __attribute__((visibility("default")))
 
 VOKCBF_EXPORT int16_t Cbf_InitData(int32_t* handle, int32_t mode);

@@ -28,6 +28,15 @@ enum {
     COM_ERR_BUFFER = -5    /* the caller's buffer has no room at all */
 };
 
+/* The buffers the module hands in for each text result, in characters without
+ * the terminating NUL. */
+enum {
+    COM_NAME_SIZE = 200, /* a protocol's name */
+    COM_VALUE_SIZE = 50,
+    COM_UNIT_SIZE = 8,
+    COM_FILE_SIZE = 200
+};
+
 #define VOKCOMM_EXPORT __attribute__((visibility("default")))
 
 /* Opens protocol NAME; an empty (or all-blank) name creates a new protocol

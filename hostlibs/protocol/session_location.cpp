@@ -1,13 +1,15 @@
 #include "session_location.hpp"
 
 #include "util/file_paths.h"
+#include "util/host_ini_keys.h"
 #include "util/ini_file.h"
 #include "util/text_utils.h"
 
 namespace vokcomm {
 
 std::string TempDirectory() {
-    std::string temp = partcalc::ReadIniString("Tessaron.INI", "DataBases", "Temp", "");
+    std::string temp = partcalc::ReadIniString(partcalc::kHostIni, partcalc::kDataBasesSection,
+                                               partcalc::kTempDirectoryKey, "");
     if (temp.empty()) {
         temp = partcalc::SystemTempPath();
     }

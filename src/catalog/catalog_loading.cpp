@@ -2,6 +2,7 @@
 
 #include "session/messages.h"
 #include "util/file_paths.h"
+#include "util/host_ini_keys.h"
 #include "util/ini_file.h"
 #include "util/number_text.h"
 #include "util/text_utils.h"
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string DataDirectory() {
-    return ReadIniString("Tessaron.INI", "DataBases", "VokData", "");
+    return ReadIniString(kHostIni, kDataBasesSection, kDataDirectoryKey, "");
 }
 
 // The number of an extender's caption, converted as a whole number with halves

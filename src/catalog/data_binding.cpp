@@ -10,18 +10,16 @@ namespace partcalc {
 
 namespace {
 
-// Buffer sizes of the text results, in characters without the terminating NUL.
-// The rest of the module relies on them as the longest texts it gets.
-constexpr std::size_t kNameSize = 20;
-constexpr std::size_t kDescriptionSize = 255;
-constexpr std::size_t kSymbolSize = 20;
-constexpr std::size_t kUnitSize = 10;
-constexpr std::size_t kLetterSize = 5;
-constexpr std::size_t kListItemSize = 40;
-constexpr std::size_t kDefaultSize = 40;
-constexpr std::size_t kPictureSize = 500;
-constexpr std::size_t kCaptionSize = 80;
-constexpr std::size_t kValueSize = 40;
+constexpr std::size_t kNameSize = CBF_NAME_SIZE;
+constexpr std::size_t kDescriptionSize = CBF_DESCRIPTION_SIZE;
+constexpr std::size_t kSymbolSize = CBF_SYMBOL_SIZE;
+constexpr std::size_t kUnitSize = CBF_UNIT_SIZE;
+constexpr std::size_t kLetterSize = CBF_LETTER_SIZE;
+constexpr std::size_t kListItemSize = CBF_LIST_ITEM_SIZE;
+constexpr std::size_t kDefaultSize = CBF_DEFAULT_SIZE;
+constexpr std::size_t kPictureSize = CBF_PICTURE_SIZE;
+constexpr std::size_t kCaptionSize = CBF_CAPTION_SIZE;
+constexpr std::size_t kValueSize = CBF_VALUE_SIZE;
 
 // Makes the caller's text a buffer of `size` blanks for the library to write into.
 char* Blank(std::string& text, std::size_t size) {

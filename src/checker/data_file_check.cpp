@@ -16,14 +16,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The module's buffers for the texts it reads.
-constexpr std::size_t kNameSize = 20;
-constexpr std::size_t kDescriptionSize = 255;
-constexpr std::size_t kSymbolSize = 20;
-constexpr std::size_t kUnitSize = 10;
-constexpr std::size_t kListItemSize = 40;
-constexpr std::size_t kDefaultSize = 40;
-constexpr std::size_t kPictureSize = 500;
-constexpr std::size_t kCaptionSize = 80;
+constexpr std::size_t kNameSize = CBF_NAME_SIZE;
+constexpr std::size_t kDescriptionSize = CBF_DESCRIPTION_SIZE;
+constexpr std::size_t kSymbolSize = CBF_SYMBOL_SIZE;
+constexpr std::size_t kUnitSize = CBF_UNIT_SIZE;
+constexpr std::size_t kListItemSize = CBF_LIST_ITEM_SIZE;
+constexpr std::size_t kDefaultSize = CBF_DEFAULT_SIZE;
+constexpr std::size_t kPictureSize = CBF_PICTURE_SIZE;
+constexpr std::size_t kCaptionSize = CBF_CAPTION_SIZE;
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";

@@ -9,6 +9,7 @@
 #include "session/messages.h"
 #include "session/wait_cursor.h"
 #include "util/file_paths.h"
+#include "util/host_ini_keys.h"
 #include "util/ini_file.h"
 #include "util/text_utils.h"
 
@@ -118,8 +119,9 @@ Findings CheckInstallation(const CheckOptions& options) {
     }
     CheckSheetKeys(listFile, listLines, static_cast<int>(entries.size()), findings);
 
-    const fs::path profileIni = IniFilePath("Tessaron.INI");
-    const std::string dataDirectory = ReadIniString("Tessaron.INI", "DataBases", "VokData", "");
+    const fs::path profileIni = IniFilePath(kHostIni);
+    const std::string dataDirectory =
+        ReadIniString(kHostIni, kDataBasesSection, kDataDirectoryKey, "");
     if (dataDirectory.empty()) {
         findings.Error(profileIni.string(), 0,
                        "[DataBases] VokData names no data directory (the profile directory is "
@@ -130,7 +132,7 @@ Findings CheckInstallation(const CheckOptions& options) {
         findings.Error(profileIni.string(),
                        IniLines::Read(ResolveCaseInsensitive(profileIni))
                            .value_or(IniLines{})
-                           .KeyLine("DataBases", "VokData"),
+                           .KeyLine(kDataBasesSection, kDataDirectoryKey),
                        "the data directory " + dataDirectory + " does not exist");
         return findings;
     }

@@ -12,11 +12,10 @@ namespace partcalc {
 
 namespace {
 
-// Buffer sizes, in characters without the terminating NUL.
-constexpr std::size_t kNameSize = 200;
-constexpr std::size_t kValueSize = 50;
-constexpr std::size_t kUnitSize = 8;
-constexpr std::size_t kFileSize = 200;
+constexpr std::size_t kNameSize = COM_NAME_SIZE;
+constexpr std::size_t kValueSize = COM_VALUE_SIZE;
+constexpr std::size_t kUnitSize = COM_UNIT_SIZE;
+constexpr std::size_t kFileSize = COM_FILE_SIZE;
 
 // A text for the library: a copy with its terminating NUL.
 std::string CText(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "session/messages.h"
 #include "util/continue_on_failure.h"
 #include "util/file_paths.h"
+#include "util/host_ini_keys.h"
 #include "util/ini_file.h"
 #include "util/text_utils.h"
 #include "util/trace.h"
@@ -36,7 +37,7 @@ std::string SessionFilePath(const SessionState& session, std::string_view protoc
 }
 
 void ReadTempDirectory(SessionState& session) {
-    session.TempDirectory = ReadIniString("Tessaron.INI", "DataBases", "Temp", "");
+    session.TempDirectory = ReadIniString(kHostIni, kDataBasesSection, kTempDirectoryKey, "");
     if (session.TempDirectory.empty()) {
         session.TempDirectory = Trim(SystemTempPath());
     }
@@ -64,7 +65,8 @@ bool InitSession(SessionState& session, ProtocolLibrary& protocol, StartupSteps&
     TraceStep("InitFormProtocol");
     session.RecalcMode = false;
     RunStep("VokClip", [&] {
-        session.ClipProtocolName = ReadIniString("Tessaron.INI", "DataBases", "VokClip", "VOKCLIP");
+        session.ClipProtocolName =
+            ReadIniString(kHostIni, kDataBasesSection, kClipProtocolKey, "VOKCLIP");
     });
     RunStep("GetMyTemp", [&] { ReadTempDirectory(session); });
     TraceStep("GetMyTemp");
