@@ -1,7 +1,7 @@
 // Loading and storing the form's values through the real host libraries.
 #include "catalog/installation.h"
 #include "form_fixture.h"
-#include "misbehave_control.h"
+#include "library_call_log.h"
 #include "util/ini_file.h"
 
 #include <gtest/gtest.h>
@@ -256,17 +256,7 @@ TEST_F(ProtocolValuesTest, StoredValuesLoadBack) {
 }
 
 // The order of the library calls, read from the misbehaving stand-in's log.
-class StoreOrderTest : public ::testing::Test {
-protected:
-    testing::MisbehaveControl control{fs::path(PARTCALC_MISBEHAVE_LIBRARY)};
-    FormFixture f{fs::path(PARTCALC_MISBEHAVE_LIBRARY), fs::path(PARTCALC_MISBEHAVE_LIBRARY)};
-
-    void SetUp() override {
-        f.session.Standard = "DIN";
-        f.session.Language = "de";
-        f.session.DataHandle = 3;
-    }
-};
+class StoreOrderTest : public testing::LibraryCallOrderTest {};
 
 TEST_F(StoreOrderTest, FileGlobalsTabKeyRowsThenComputedValues) {
     Parameter d = MakeParameter("d", "mm", "n", "10");
@@ -281,38 +271,27 @@ TEST_F(StoreOrderTest, FileGlobalsTabKeyRowsThenComputedValues) {
     sheet.TempParameters->Add(TempParameter{"s", 3, 7, "mm"}, "s");
     f.Show({std::move(sheet)}, {"x.cbf"}).StoreProtocolValues("P1");
 
-    const std::string log = control.TakeLog();
-    std::vector<std::string> calls;
-    for (std::size_t start = 0; start < log.size();) {
-        const auto end = log.find('\n', start);
-        std::string line = log.substr(start, end - start);
-        // The blank-filled buffers' contents do not matter here.
-        if (const auto bracket = line.find('['); bracket != std::string::npos) {
-            line = line.substr(0, bracket) + "...";
-        }
-        calls.push_back(line);
-        start = end + 1;
-    }
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "Com_OpenProtocol(...",
-                         "Com_PutDataFile(\"P1\",\"X\")",
-                         "Com_PutGlobalData(\"P1\",\"Standard\",\"DIN\")",
-                         "Com_PutGlobalData(\"P1\",\"Language\",\"de\")",
-                         "Com_PutDataParam(\"P1\",\"TabKey\",\"X.CBF\",\"ND\")",
-                         "Com_PutDataParam(\"P1\",\"d\",\"10\",\"mm\")",
-                         "Com_PutDataParam(\"P1\",\"coated\",\"1\",\"\")",
-                         "Com_PutDataParam(\"P1\",\"name\",\" Bracket \",\"\")",
-                         "Cbf_SetDataFile(3,\"x.cbf\")",
-                         "Cbf_SetStandard(3,\"DIN\")",
-                         "Cbf_SetLanguage(3,\"de\")",
-                         "Cbf_SetCurrPartIdx(3,1)",
-                         "Cbf_SetVarValue(3,4,\"10\",&)",
-                         "Cbf_SetVarValue(3,2,\"Yes\",&)",
-                         "Cbf_SetVarValue(3,5,\"Bracket\",&)",
-                         "Cbf_GetVarValue(3,7,...",
-                         "Com_PutDataParam(\"P1\",\"s\",\"\",\"mm\")",
-                         "Com_CloseProtocol(\"P1\")",
-                     }));
+    EXPECT_EQ(testing::LoggedCalls(control.TakeLog()),
+              (std::vector<std::string>{
+                  "Com_OpenProtocol(...",
+                  "Com_PutDataFile(\"P1\",\"X\")",
+                  "Com_PutGlobalData(\"P1\",\"Standard\",\"DIN\")",
+                  "Com_PutGlobalData(\"P1\",\"Language\",\"de\")",
+                  "Com_PutDataParam(\"P1\",\"TabKey\",\"X.CBF\",\"ND\")",
+                  "Com_PutDataParam(\"P1\",\"d\",\"10\",\"mm\")",
+                  "Com_PutDataParam(\"P1\",\"coated\",\"1\",\"\")",
+                  "Com_PutDataParam(\"P1\",\"name\",\" Bracket \",\"\")",
+                  "Cbf_SetDataFile(3,\"x.cbf\")",
+                  "Cbf_SetStandard(3,\"DIN\")",
+                  "Cbf_SetLanguage(3,\"de\")",
+                  "Cbf_SetCurrPartIdx(3,1)",
+                  "Cbf_SetVarValue(3,4,\"10\",&)",
+                  "Cbf_SetVarValue(3,2,\"Yes\",&)",
+                  "Cbf_SetVarValue(3,5,\"Bracket\",&)",
+                  "Cbf_GetVarValue(3,7,...",
+                  "Com_PutDataParam(\"P1\",\"s\",\"\",\"mm\")",
+                  "Com_CloseProtocol(\"P1\")",
+              }));
 }
 
 TEST_F(StoreOrderTest, ASheetWithoutComputedValuesMakesNoDataLibraryCall) {

@@ -3,7 +3,7 @@
 #include "catalog/installation.h"
 #include "form_fixture.h"
 #include "forms/model/sheet_results.h"
-#include "misbehave_control.h"
+#include "library_call_log.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -193,34 +193,12 @@ TEST(SheetResultsWithoutSheet, NothingIsComputed) {
     EXPECT_TRUE(results.EveryProofPasses());
 }
 
-// The data library's log, one call a line, with the blank buffers cut off.
+// The data library's calls of the log.
 std::vector<std::string> DataCalls(const std::string& log) {
-    std::vector<std::string> calls;
-    for (std::size_t start = 0; start < log.size();) {
-        const auto end = log.find('\n', start);
-        std::string line = log.substr(start, end - start);
-        if (line.starts_with("Cbf_")) {
-            if (const auto bracket = line.find('['); bracket != std::string::npos) {
-                line = line.substr(0, bracket) + "...";
-            }
-            calls.push_back(line);
-        }
-        start = end == std::string::npos ? log.size() : end + 1;
-    }
-    return calls;
+    return testing::LoggedCalls(log, "Cbf_");
 }
 
-class ResultsCallOrderTest : public ::testing::Test {
-protected:
-    testing::MisbehaveControl control{fs::path(PARTCALC_MISBEHAVE_LIBRARY)};
-    FormFixture f{fs::path(PARTCALC_MISBEHAVE_LIBRARY), fs::path(PARTCALC_MISBEHAVE_LIBRARY)};
-
-    void SetUp() override {
-        f.session.Standard = "DIN";
-        f.session.Language = "de";
-        f.session.DataHandle = 3;
-    }
-};
+class ResultsCallOrderTest : public testing::LibraryCallOrderTest {};
 
 TEST_F(ResultsCallOrderTest, TheValuesComeWithConfirmsCallsInConfirmsOrder) {
     Parameter d = MakeParameter("d", "mm", "n", "10");
