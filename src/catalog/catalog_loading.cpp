@@ -177,8 +177,8 @@ Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_v
             parameter.Default = defaultText;
             parameter.Arange = ArangeFor(proofs.get(), key);
             if (parameter.Format == "b") {
-                parameter.VList = {MessageText(context.messages, 34),
-                                   MessageText(context.messages, 35)};
+                parameter.VList = {MessageText(context.messages, kYesMessage),
+                                   MessageText(context.messages, kNoMessage)};
                 parameter.Default = FlagToBoolText(context.messages, defaultText);
             } else if (listCount > 0) {
                 parameter.VList.reserve(static_cast<std::size_t>(listCount));

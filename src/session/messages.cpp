@@ -14,8 +14,6 @@ namespace partcalc {
 
 namespace {
 
-constexpr int kYesMessage = 34;
-constexpr int kNoMessage = 35;
 constexpr int kMaxArguments = 127;
 
 // Whole number nearest to the value, halves to the even neighbour; empty when

@@ -39,6 +39,18 @@ std::optional<MessageLine> ParseMessageLine(std::string_view line);
 
 std::string MessageText(const MessageTable& table, int number, std::string_view defaultValue = "");
 
+// The numbers of the texts the module itself shows. The menus' numbers stand
+// in the menu table, the results pane's in results_texts.h; every other number
+// of the file belongs to the catalogues (proof messages, extender captions).
+inline constexpr int kTitleMessage = 0;
+inline constexpr int kCheckMessage = 1;
+inline constexpr int kRecalculateMessage =
+    2; // the confirm button when the host asks to recalculate
+inline constexpr int kAcceptMessage = 3;
+inline constexpr int kNoSheetListMessage = 17;
+inline constexpr int kParametersMessage = 18;
+inline constexpr int kYesMessage = 34; // the items of a yes/no list
+inline constexpr int kNoMessage = 35;
 // Shown when confirming could not hand the values to the host (its session
 // file could not be written). The text in code stands in when the message
 // file lacks it, since an empty box would leave the user guessing.

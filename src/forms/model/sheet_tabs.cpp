@@ -65,7 +65,8 @@ void TemplateForm::InitSheets() {
         return;
     }
     if (!listRead) {
-        ui_.ShowMessage(MessageText(session_.MessageTable, 17), MessageIcon::Critical);
+        ui_.ShowMessage(MessageText(session_.MessageTable, kNoSheetListMessage),
+                        MessageIcon::Critical);
     }
     BuildTabs(std::move(sheets), std::move(files));
 }
@@ -231,7 +232,7 @@ void TemplateForm::ShowSheet() {
     SetTooltip({ControlKind::Slide1}, tooltip);
 
     RunStep("Caption", [&] {
-        std::string caption = MessageText(session_.MessageTable, 0) + InstanceSuffix();
+        std::string caption = MessageText(session_.MessageTable, kTitleMessage) + InstanceSuffix();
         if (!tooltip.empty()) {
             caption += " - " + tooltip;
         }

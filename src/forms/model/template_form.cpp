@@ -278,13 +278,14 @@ const std::string& TemplateForm::InstanceSuffix() {
 
 void TemplateForm::TranslateForm() {
     const MessageTable& messages = session_.MessageTable;
-    const std::string title = MessageText(messages, 0) + InstanceSuffix();
+    const std::string title = MessageText(messages, kTitleMessage) + InstanceSuffix();
     SetCaption({ControlKind::TemplateForm}, title);
     applicationTitle_ = title;
     view_.ApplicationTitleChanged(title);
-    SetCaption({ControlKind::Command2}, MessageText(messages, 1));
-    SetCaption({ControlKind::Command1}, MessageText(messages, session_.RecalcMode ? 2 : 3));
-    SetCaption({ControlKind::Frame1}, MessageText(messages, 18));
+    SetCaption({ControlKind::Command2}, MessageText(messages, kCheckMessage));
+    SetCaption({ControlKind::Command1},
+               MessageText(messages, session_.RecalcMode ? kRecalculateMessage : kAcceptMessage));
+    SetCaption({ControlKind::Frame1}, MessageText(messages, kParametersMessage));
     TranslateMenus(menus_, messages);
     for (const MenuItem& item : menus_) {
         view_.MenuChanged(item);
