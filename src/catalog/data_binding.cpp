@@ -10,17 +10,6 @@ namespace partcalc {
 
 namespace {
 
-constexpr std::size_t kNameSize = CBF_NAME_SIZE;
-constexpr std::size_t kDescriptionSize = CBF_DESCRIPTION_SIZE;
-constexpr std::size_t kSymbolSize = CBF_SYMBOL_SIZE;
-constexpr std::size_t kUnitSize = CBF_UNIT_SIZE;
-constexpr std::size_t kLetterSize = CBF_LETTER_SIZE;
-constexpr std::size_t kListItemSize = CBF_LIST_ITEM_SIZE;
-constexpr std::size_t kDefaultSize = CBF_DEFAULT_SIZE;
-constexpr std::size_t kPictureSize = CBF_PICTURE_SIZE;
-constexpr std::size_t kCaptionSize = CBF_CAPTION_SIZE;
-constexpr std::size_t kValueSize = CBF_VALUE_SIZE;
-
 // Makes the caller's text a buffer of `size` blanks for the library to write into.
 char* Blank(std::string& text, std::size_t size) {
     text.assign(size, ' ');
@@ -96,12 +85,14 @@ void DataLibrary::Lib_Cbf_GetKeyVarIndex(std::int16_t handle, std::int16_t keyPo
 
 void DataLibrary::Lib_Cbf_GetKeyVarName(std::int16_t handle, std::int16_t keyPos,
                                         std::string& name) {
-    Call<decltype(Cbf_GetKeyVarName)>("Cbf_GetKeyVarName", handle, keyPos, Blank(name, kNameSize));
+    Call<decltype(Cbf_GetKeyVarName)>("Cbf_GetKeyVarName", handle, keyPos,
+                                      Blank(name, DataTextSize::kName));
     TrimApiString(name);
 }
 
 void DataLibrary::Lib_Cbf_GetVarName(std::int16_t handle, std::int16_t varPos, std::string& name) {
-    Call<decltype(Cbf_GetVarName)>("Cbf_GetVarName", handle, varPos, Blank(name, kNameSize));
+    Call<decltype(Cbf_GetVarName)>("Cbf_GetVarName", handle, varPos,
+                                   Blank(name, DataTextSize::kName));
     TrimApiString(name);
 }
 
@@ -116,29 +107,33 @@ void DataLibrary::Lib_Cbf_GetVarIndex(std::int16_t handle, std::int16_t& varNo,
 void DataLibrary::Lib_Cbf_GetVarDescript(std::int16_t handle, std::int16_t varNo,
                                          std::string& text) {
     Call<decltype(Cbf_GetVarDescript)>("Cbf_GetVarDescript", handle, varNo,
-                                       Blank(text, kDescriptionSize));
+                                       Blank(text, DataTextSize::kDescription));
     TrimApiString(text);
 }
 
 void DataLibrary::Lib_Cbf_GetVarSymbol(std::int16_t handle, std::int16_t varNo,
                                        std::string& symbol) {
-    Call<decltype(Cbf_GetVarSymbol)>("Cbf_GetVarSymbol", handle, varNo, Blank(symbol, kSymbolSize));
+    Call<decltype(Cbf_GetVarSymbol)>("Cbf_GetVarSymbol", handle, varNo,
+                                     Blank(symbol, DataTextSize::kSymbol));
     TrimApiString(symbol);
 }
 
 void DataLibrary::Lib_Cbf_GetVarUnit(std::int16_t handle, std::int16_t varNo, std::string& unit) {
-    Call<decltype(Cbf_GetVarUnit)>("Cbf_GetVarUnit", handle, varNo, Blank(unit, kUnitSize));
+    Call<decltype(Cbf_GetVarUnit)>("Cbf_GetVarUnit", handle, varNo,
+                                   Blank(unit, DataTextSize::kUnit));
     TrimApiString(unit);
 }
 
 void DataLibrary::Lib_Cbf_GetVarFormat(std::int16_t handle, std::int16_t varNo,
                                        std::string& format) {
-    Call<decltype(Cbf_GetVarFormat)>("Cbf_GetVarFormat", handle, varNo, Blank(format, kLetterSize));
+    Call<decltype(Cbf_GetVarFormat)>("Cbf_GetVarFormat", handle, varNo,
+                                     Blank(format, DataTextSize::kLetter));
     TrimApiString(format);
 }
 
 void DataLibrary::Lib_Cbf_GetVarType(std::int16_t handle, std::int16_t varNo, std::string& type) {
-    Call<decltype(Cbf_GetVarType)>("Cbf_GetVarType", handle, varNo, Blank(type, kLetterSize));
+    Call<decltype(Cbf_GetVarType)>("Cbf_GetVarType", handle, varNo,
+                                   Blank(type, DataTextSize::kLetter));
     TrimApiString(type);
 }
 
@@ -152,7 +147,7 @@ void DataLibrary::Lib_Cbf_GetVarListCount(std::int16_t handle, std::int16_t varN
 void DataLibrary::Lib_Cbf_GetVarListItem(std::int16_t handle, std::int16_t varNo, std::int16_t item,
                                          std::string& text) {
     Call<decltype(Cbf_GetVarListItem)>("Cbf_GetVarListItem", handle, varNo, item,
-                                       Blank(text, kListItemSize));
+                                       Blank(text, DataTextSize::kListItem));
     TrimApiString(text);
 }
 
@@ -160,18 +155,19 @@ void DataLibrary::Lib_Cbf_GetDefaultValue(std::int16_t handle, std::int16_t keyP
                                           std::int16_t& number, std::string& text) {
     std::int32_t result = 0;
     Call<decltype(Cbf_GetDefaultValue)>("Cbf_GetDefaultValue", handle, keyPos, &result,
-                                        Blank(text, kDefaultSize));
+                                        Blank(text, DataTextSize::kDefault));
     Narrow(result, number);
     TrimApiString(text);
 }
 
 void DataLibrary::Lib_Cbf_GetPicture(std::int16_t handle, std::string& name) {
-    Call<decltype(Cbf_GetPicture)>("Cbf_GetPicture", handle, Blank(name, kPictureSize));
+    Call<decltype(Cbf_GetPicture)>("Cbf_GetPicture", handle, Blank(name, DataTextSize::kPicture));
     TrimApiString(name);
 }
 
 void DataLibrary::Lib_Cbf_GetCaption(std::int16_t handle, std::string& caption) {
-    Call<decltype(Cbf_GetCaption)>("Cbf_GetCaption", handle, Blank(caption, kCaptionSize));
+    Call<decltype(Cbf_GetCaption)>("Cbf_GetCaption", handle,
+                                   Blank(caption, DataTextSize::kCaption));
     TrimApiString(caption);
 }
 
@@ -184,12 +180,14 @@ void DataLibrary::Lib_Cbf_SetVarValue(std::int16_t handle, std::int16_t varNo,
 }
 
 void DataLibrary::Lib_Cbf_GetVarValue(std::int16_t handle, std::int16_t varNo, std::string& value) {
-    Call<decltype(Cbf_GetVarValue)>("Cbf_GetVarValue", handle, varNo, Blank(value, kValueSize));
+    Call<decltype(Cbf_GetVarValue)>("Cbf_GetVarValue", handle, varNo,
+                                    Blank(value, DataTextSize::kValue));
     TrimApiString(value);
 }
 
 void DataLibrary::Lib_Cbf_GetLastError(std::int16_t handle, std::string& text) {
-    Call<decltype(Cbf_GetLastError)>("Cbf_GetLastError", handle, Blank(text, kDescriptionSize));
+    Call<decltype(Cbf_GetLastError)>("Cbf_GetLastError", handle,
+                                     Blank(text, DataTextSize::kDescription));
     TrimApiString(text);
 }
 

@@ -3,13 +3,30 @@
 #include "session/protocol_binding.h"
 #include "util/shared_library.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vokcbf.h>
 
 namespace partcalc {
 
 inline constexpr std::string_view kDataLibraryFile = "libvokcbf.so";
+
+// The buffers the wrappers hand in for the library's text results, and so the
+// longest texts the module gets; the checker measures catalogue texts by them.
+struct DataTextSize {
+    static constexpr std::size_t kName = CBF_NAME_SIZE;
+    static constexpr std::size_t kDescription = CBF_DESCRIPTION_SIZE;
+    static constexpr std::size_t kSymbol = CBF_SYMBOL_SIZE;
+    static constexpr std::size_t kUnit = CBF_UNIT_SIZE;
+    static constexpr std::size_t kLetter = CBF_LETTER_SIZE;
+    static constexpr std::size_t kListItem = CBF_LIST_ITEM_SIZE;
+    static constexpr std::size_t kDefault = CBF_DEFAULT_SIZE;
+    static constexpr std::size_t kPicture = CBF_PICTURE_SIZE;
+    static constexpr std::size_t kCaption = CBF_CAPTION_SIZE;
+    static constexpr std::size_t kValue = CBF_VALUE_SIZE;
+};
 
 // The host's data library, one wrapper per library function the module calls.
 // Every wrapper keeps the call's status in the caller's status variable and

@@ -15,16 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The module's buffers for the texts it reads.
-constexpr std::size_t kNameSize = CBF_NAME_SIZE;
-constexpr std::size_t kDescriptionSize = CBF_DESCRIPTION_SIZE;
-constexpr std::size_t kSymbolSize = CBF_SYMBOL_SIZE;
-constexpr std::size_t kUnitSize = CBF_UNIT_SIZE;
-constexpr std::size_t kListItemSize = CBF_LIST_ITEM_SIZE;
-constexpr std::size_t kDefaultSize = CBF_DEFAULT_SIZE;
-constexpr std::size_t kPictureSize = CBF_PICTURE_SIZE;
-constexpr std::size_t kCaptionSize = CBF_CAPTION_SIZE;
-
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
@@ -207,15 +197,16 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
             name = texts.KeyVarName(h, i);
         } else {
             name = texts.VarName(h, i);
-            data.Lib_Cbf_GetVarIndex(h, varNo, name.substr(0, kNameSize));
+            data.Lib_Cbf_GetVarIndex(h, varNo, name.substr(0, DataTextSize::kName));
         }
         const IniLines::Section* section = VariableSection(dataLines, isKey ? "key" : "calc", name);
         const int line = section == nullptr ? 0 : section->line;
         const std::string what = std::string(isKey ? "key variable " : "computed variable ") + name;
-        report.TooLong(line, "the name of " + what, name, kNameSize);
-        const std::string key = name.substr(0, kNameSize);
+        report.TooLong(line, "the name of " + what, name, DataTextSize::kName);
+        const std::string key = name.substr(0, DataTextSize::kName);
         const std::string unit = texts.Unit(h, varNo);
-        report.TooLong(SettingLine(section, "unit"), "the unit of " + what, unit, kUnitSize);
+        report.TooLong(SettingLine(section, "unit"), "the unit of " + what, unit,
+                       DataTextSize::kUnit);
 
         if (const Parameter* same = facts.sheet.Parameters.Find(key)) {
             findings.Error(file, line,
@@ -271,21 +262,22 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
         P.VType = UpperCase(type);
         P.Descript = texts.Descript(h, varNo);
         report.TooLong(SettingLine(section, "text"), "the text of " + what, P.Descript,
-                       kDescriptionSize);
+                       DataTextSize::kDescription);
         report.TooLong(SettingLine(section, "symbol"), "the symbol of " + what,
-                       texts.Symbol(h, varNo), kSymbolSize);
+                       texts.Symbol(h, varNo), DataTextSize::kSymbol);
         data.Lib_Cbf_SetCurrPartIdx(h, varNo);
         std::int16_t count = 0;
         data.Lib_Cbf_GetVarListCount(h, varNo, count);
         for (std::int16_t j = 1; j <= count && j > 0 && P.Format != "b"; ++j) {
             std::string item = texts.ListItem(h, varNo, j);
             report.TooLong(SettingLine(section, "list"),
-                           "list item " + std::to_string(j) + " of " + what, item, kListItemSize);
-            P.VList.push_back(item.substr(0, kListItemSize));
+                           "list item " + std::to_string(j) + " of " + what, item,
+                           DataTextSize::kListItem);
+            P.VList.push_back(item.substr(0, DataTextSize::kListItem));
         }
         P.Default = texts.Default(h, i);
         report.TooLong(SettingLine(section, "default"), "the default of " + what, P.Default,
-                       kDefaultSize);
+                       DataTextSize::kDefault);
         if (P.VType == "L" && P.Format != "b" && !P.Default.empty() &&
             LookupItem(P.VList, P.Default) == -1) {
             findings.Error(file, SettingLine(section, "default"),
@@ -302,10 +294,12 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
 
     const IniLines::Section* part = dataLines == nullptr ? nullptr : dataLines->Find("part");
     const std::string caption = texts.Caption(h);
-    report.TooLong(SettingLine(part, "caption"), "the caption", caption, kCaptionSize);
+    report.TooLong(SettingLine(part, "caption"), "the caption", caption, DataTextSize::kCaption);
     const std::string picture = texts.Picture(h);
-    report.TooLong(SettingLine(part, "picture"), "the picture's path", picture, kPictureSize);
-    CheckPicture(picture.substr(0, kPictureSize), file, SettingLine(part, "picture"), findings);
+    report.TooLong(SettingLine(part, "picture"), "the picture's path", picture,
+                   DataTextSize::kPicture);
+    CheckPicture(picture.substr(0, DataTextSize::kPicture), file, SettingLine(part, "picture"),
+                 findings);
     if (dataLines != nullptr && !session.language.empty()) {
         CheckLanguage(*dataLines, file, session.language, findings);
     }
