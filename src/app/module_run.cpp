@@ -1,12 +1,12 @@
 #include "app/module_run.h"
 
+#include "app/module_services.h"
 #include "app/termination_signals.h"
 #include "catalog/data_binding.h"
 #include "forms/model/results_setting.h"
 #include "forms/model/template_form.h"
 #include "forms/widgets/live_results.h"
 #include "forms/widgets/message_box_ui.h"
-#include "forms/widgets/module_services.h"
 #include "forms/widgets/override_cursor.h"
 #include "forms/widgets/results_pane.h"
 #include "forms/widgets/template_form_window.h"

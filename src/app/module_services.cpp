@@ -1,4 +1,4 @@
-#include "forms/widgets/module_services.h"
+#include "app/module_services.h"
 
 #include "forms/model/template_form.h"
 #include "services/dbus_host_objects.h"
