@@ -1,5 +1,6 @@
 #include "checker/data_file_check.h"
 
+#include "checker/data_format_check.h"
 #include "checker/ini_lines.h"
 #include "forms/model/entry_rules.h"
 #include "session/messages.h"
@@ -178,6 +179,7 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
     data.Lib_Cbf_SetLanguage(h, session.language);
     data.Lib_Cbf_SetCurrPartIdx(h, 1);
     facts.namesKnown = true;
+    CheckDataFormat(file, findings);
 
     const auto lines = IniLines::Read(file);
     const IniLines* dataLines = lines ? &*lines : nullptr;
