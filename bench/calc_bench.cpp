@@ -50,7 +50,8 @@ void BM_RecalculateProtocol(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RecalculateProtocol)->Unit(benchmark::kMicrosecond);
+// Wall-clock: the store waits for the disk, which CPU time does not see.
+BENCHMARK(BM_RecalculateProtocol)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_IniOnlyProtocolFloor(benchmark::State& state) {
     // The keys and values of a protocol after the calculator stored it.
@@ -88,7 +89,7 @@ void BM_IniOnlyProtocolFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["keys"] = static_cast<double>(keys);
 }
-BENCHMARK(BM_IniOnlyProtocolFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IniOnlyProtocolFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
