@@ -51,7 +51,7 @@ TEST_F(CalcCliTest, TheTableShowsEveryValueWithItsUnitAndEveryProof) {
               std::string::npos)
         << run.out;
     // The stress area of M12 and its unit, the proof load in N.
-    EXPECT_NE(run.out.find("As       84.27     mm2"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("As       84.3      mm2"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Fp       48900     N  "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("1  passes  #proof#1 $d $l $lk $m"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("outcome: passes"), std::string::npos) << run.out;
@@ -96,7 +96,7 @@ TEST_F(CalcCliTest, StoreWritesWhatTheFormsConfirmWrites) {
 // protocols of the run are still calculated.
 TEST_F(CalcCliTest, BadInputGetsAClearErrorAndItsExitCode) {
     sample.Prepare("GOOD", {"pin", {{"d", "8"}}});
-    sample.Prepare("NUT", {"nut", {{"d", "8"}}});
+    sample.Prepare("GEAR", {"gear", {{"d", "8"}}});
     WriteFile(sample.SessionFile("GARBAGE"), std::string("\x01\xff[\x00==\n\n[[", 11));
     fs::create_directories(sample.SessionFile("FOLDER"));
     const fs::path noList = sample.Root() / "empty-program";
@@ -111,9 +111,9 @@ TEST_F(CalcCliTest, BadInputGetsAClearErrorAndItsExitCode) {
         std::string error;
     };
     const Case cases[] = {
-        {{"--sheet", "nut"},
+        {{"--sheet", "gear"},
          2,
-         "unknown sheet \"nut\"; the sheet list holds: hexbolt.cbf, pin.cbf"},
+         "unknown sheet \"gear\"; the sheet list holds: hexbolt.cbf, pin.cbf"},
         {{"--sheet", "../pin"}, 2, "unknown sheet"},
         {{"--sheet", "pin", "x=1"}, 2, "no key variable \"x\"; its key variables: d, l, hard"},
         {{"--sheet", "pin", "d=8mm"}, 2, "d=8mm: not a number"},
@@ -128,7 +128,7 @@ TEST_F(CalcCliTest, BadInputGetsAClearErrorAndItsExitCode) {
         {{"--protocol", "MISSING"}, 3, "MISSING.tmp does not exist"},
         {{"--protocol", "FOLDER", "--protocol", "GOOD"}, 3, "FOLDER.tmp cannot be opened"},
         {{"--protocol", "GARBAGE"}, 3, "the protocol's data file \"\" is no sheet"},
-        {{"--protocol", "NUT", "--protocol", "GOOD"}, 3, "\"nut\" is no sheet of the sheet list"},
+        {{"--protocol", "GEAR", "--protocol", "GOOD"}, 3, "\"gear\" is no sheet of the sheet list"},
         {{"--program", noList.string(), "--sheet", "pin"}, 3, "partcalc.ini does not exist"},
         {{"--program", brokenList.string(), "--sheet", "hexbolt"},
          3,
