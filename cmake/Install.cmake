@@ -80,6 +80,7 @@ if(HELP2MAN)
       # A sanitizer build reports the toolkit's leftovers at exit otherwise.
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
               ${HELP2MAN} --no-info --no-discard-stderr --name "${man_summary_${command}}"
+              --version-string ${PROJECT_VERSION}
               --include ${include} --output ${page} $<TARGET_FILE:${command}>
       COMMAND gzip -9nf ${page}
       DEPENDS ${command} ${include}
