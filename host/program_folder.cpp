@@ -57,11 +57,16 @@ StagedProgram::StagedProgram(const fs::path& module, const fs::path& ownFiles) {
     if (!fs::is_directory(ownFiles, error)) {
         throw std::runtime_error("no program folder " + ownFiles.string());
     }
+    // The module names and finds its files by the path a link leads to.
+    const fs::path real = fs::weakly_canonical(module, error);
+    if (error) {
+        throw std::runtime_error("no module " + module.string());
+    }
     folder_ = MakePrivateFolder();
     try {
-        module_ = folder_ / module.filename();
-        CopyInto(module, module_, 0700);
-        const fs::path moduleFolder = module.parent_path();
+        module_ = folder_ / real.filename();
+        CopyInto(real, module_, 0700);
+        const fs::path moduleFolder = real.parent_path();
         for (const char* library : kLibraries) {
             if (fs::exists(moduleFolder / library, error)) {
                 CopyInto(moduleFolder / library, folder_ / library, 0700);
@@ -69,7 +74,7 @@ StagedProgram::StagedProgram(const fs::path& module, const fs::path& ownFiles) {
         }
         // The names the module looks for: its own name with .ini, .msg, .hlp,
         // and calc.ini; matched ignoring case, as the module matches them.
-        const std::string name = module.stem().string();
+        const std::string name = real.stem().string();
         for (const std::string& file :
              {name + ".ini", name + ".msg", name + ".hlp", std::string("calc.ini")}) {
             fs::path source = ResolveCaseInsensitive(ownFiles / file);

@@ -75,21 +75,25 @@ done
 echo "own sheet list" > "$work/own/partcalc.ini"
 echo "own messages" > "$work/own/PARTCALC.MSG" # matched ignoring case, as the module does
 echo "own fonts" > "$work/own/calc.ini"
-XDG_RUNTIME_DIR=$work/runtime "$host" --profile "$work/profile" --data "$sample/data" \
-  --module "$work/installed/partcalc" --program "$work/own" > "$work/staged" 2> /dev/null ||
-  fail "the host failed with --program"
-expect() { grep -qxF "$1" "$work/staged" || fail "--program: no '$1' in: $(cat "$work/staged")"; }
-expect "arguments=/C_BASE DEMO"
-expect "mode=700"
-expect "libvokcomm.so=installed libvokcomm.so"
-expect "libvokcbf.so=installed libvokcbf.so"
-expect "partcalc.ini=own sheet list"
-expect "partcalc.msg=own messages"
-expect "calc.ini=own fonts"
-expect "partcalc.hlp=installed partcalc.hlp"
-folder=$(sed -n 's/^folder=//p' "$work/staged")
-[[ $folder == "$work/runtime/"* ]] || fail "--program: the folder $folder is not in the runtime directory"
-[[ ! -e $folder ]] || fail "--program: the folder $folder is still there after the host ended"
+# A link to the module (as on the PATH) stages the module it leads to.
+ln -s "$work/installed/partcalc" "$work/module-link"
+for module in "$work/installed/partcalc" "$work/module-link"; do
+  XDG_RUNTIME_DIR=$work/runtime "$host" --profile "$work/profile" --data "$sample/data" \
+    --module "$module" --program "$work/own" > "$work/staged" 2> /dev/null ||
+    fail "the host failed with --program and $module"
+  expect() { grep -qxF "$1" "$work/staged" || fail "--program $module: no '$1' in: $(cat "$work/staged")"; }
+  expect "arguments=/C_BASE DEMO"
+  expect "mode=700"
+  expect "libvokcomm.so=installed libvokcomm.so"
+  expect "libvokcbf.so=installed libvokcbf.so"
+  expect "partcalc.ini=own sheet list"
+  expect "partcalc.msg=own messages"
+  expect "calc.ini=own fonts"
+  expect "partcalc.hlp=installed partcalc.hlp"
+  folder=$(sed -n 's/^folder=//p' "$work/staged")
+  [[ $folder == "$work/runtime/"* ]] || fail "--program: the folder $folder is not in the runtime directory"
+  [[ ! -e $folder ]] || fail "--program: the folder $folder is still there after the host ended"
+done
 [[ $(cat "$work/own/calc.ini") == "own fonts" ]] || fail "--program: the own folder was changed"
 # A program folder that is not there is a clear error, before any module starts.
 status=0
