@@ -38,6 +38,11 @@ foreach(command ${PARTCALC_COMMANDS})
   install(FILES ${link_dir}/${command} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
+# The build tree's sample profile names the source tree's data directory.
+set(PARTCALC_SAMPLE_DATA ${PROJECT_SOURCE_DIR}/sample/data)
+configure_file(${PROJECT_SOURCE_DIR}/sample/profile/Tessaron.INI.in
+               ${CMAKE_BINARY_DIR}/sample/profile/Tessaron.INI @ONLY)
+
 # The sample installation, with a profile whose Tessaron.INI names the
 # installed data directory, written at install time so it names the prefix
 # the files really went to.
