@@ -15,11 +15,12 @@ if [[ $# -eq 4 ]]; then
   # Inside the virtual desktop: the unpacked host starts the unpacked module.
   work=$4
   root=$work/root
-  bin=$root/usr/bin
-  sample=$root/usr/share/partcalc/sample
+  # shellcheck disable=SC2034 # read by e2e_start
+  bin=$root/usr/bin sample=$root/usr/share/partcalc/sample
   # shellcheck source=../e2e/e2e_lib.sh
   source "$e2e/e2e_lib.sh"
   e2e_start host.log --module "$root/usr/lib/partcalc/partcalc" --program "$work/own"
+  # shellcheck disable=SC2154 # set by e2e_start
   xdotool getwindowname "$window" > "$work/title"
   e2e_key Return
   e2e_wait_host
@@ -59,7 +60,7 @@ for command in "${commands[@]}"; do
   head -1 "$work/help" | grep -qx "Usage: $name \[options\]" || fail "$name --help: $(head -1 "$work/help")"
   [[ $("$command" --version 2>&1) == "$name "[0-9]* ]] || fail "$name --version names no version"
   page=$root/usr/share/man/man1/$name.1.gz
-  [[ -f $page ]] && zcat "$page" | grep -q "^\.SH OPTIONS" || fail "no manual page of $name"
+  { [[ -f $page ]] && zcat "$page" | grep -q "^\.SH OPTIONS"; } || fail "no manual page of $name"
 done
 for file in copyright changelog.gz README.md; do
   [[ -f $root/usr/share/doc/partcalc/$file ]] || fail "usr/share/doc/partcalc/$file is missing"
