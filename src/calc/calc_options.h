@@ -1,8 +1,10 @@
 #pragma once
 
 #include "calc/calculator.h"
+#include "util/command_options.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,17 +22,17 @@ struct CalcOptions {
     std::string language = "EN";
     bool json = false;
     bool store = false;
-    bool help = false;
-    bool version = false;
 };
 
-extern const std::string_view kCalcUsage;
+extern const CommandSyntax kCalcSyntax;
 
-// The options, or why the command line is refused.
-struct ParsedOptions {
+// The command line read against kCalcSyntax and the calculator's own rules,
+// whose breaches are refused like any other mistake; `options` is what to run
+// when `commandLine.action` is Run.
+struct CalcCommandLine {
+    ParsedCommandLine commandLine;
     CalcOptions options;
-    std::optional<std::string> error;
 };
-ParsedOptions ParseCalcOptions(const std::vector<std::string_view>& args);
+CalcCommandLine ParseCalcCommandLine(std::span<const std::string_view> args);
 
 } // namespace partcalc::calc

@@ -16,20 +16,12 @@ using namespace partcalc::calc;
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const ParsedOptions parsed = ParseCalcOptions(args);
-    if (parsed.error) {
-        std::cerr << "partcalc-calc: " << *parsed.error << "\n" << kCalcUsage;
-        return ExitCodeOf(CalcStatus::BadCommandLine);
+    const CalcCommandLine parsed = ParseCalcCommandLine(args);
+    if (const auto exitCode =
+            AnswerCommandLine(kCalcSyntax, parsed.commandLine, std::cout, std::cerr)) {
+        return *exitCode;
     }
     const CalcOptions& options = parsed.options;
-    if (options.help) {
-        std::cout << kCalcUsage;
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "partcalc-calc " << PARTCALC_VERSION << "\n";
-        return 0;
-    }
     if (options.profile) {
         // The ini layer finds Tessaron.INI through this variable, as the module does.
         ::setenv("TESSARON_HOME", options.profile->c_str(), 1);

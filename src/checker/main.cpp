@@ -35,11 +35,14 @@ constexpr std::array kOptions = {
 };
 
 constexpr CommandSyntax kSyntax{
-    "partcalc-check", PARTCALC_VERSION,
+    "partcalc-check",
+    PARTCALC_VERSION,
     "Reports the mistakes of a catalogue installation that the module forgives silently: "
     "the sheet list, the data and proof files of the data directory and the message file, "
     "each with its file and line.",
-    kOptions, "Exit status: 0 clean, 1 warnings with --strict, 2 errors or a wrong command line."};
+    kOptions,
+    {},
+    "Exit status: 0 clean, 1 warnings with --strict, 2 errors or a wrong command line."};
 
 struct Arguments {
     CheckOptions options;

@@ -65,6 +65,10 @@ void CommandArguments::Add(std::string_view name, std::string value) {
     given_.emplace_back(std::string(name), std::move(value));
 }
 
+void CommandArguments::AddOperand(std::string operand) {
+    operands_.push_back(std::move(operand));
+}
+
 bool CommandArguments::Has(std::string_view name) const {
     return std::any_of(given_.begin(), given_.end(),
                        [&](const auto& given) { return given.first == name; });
@@ -91,6 +95,12 @@ ParsedCommandLine ParseCommandLine(const CommandSyntax& syntax,
     ParsedCommandLine parsed;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
+        // A lone "-" or a short option is never an operand: refusing it
+        // tells the user it is no option here.
+        if (!syntax.operands.empty() && !argument.starts_with('-')) {
+            parsed.arguments.AddOperand(std::string(argument));
+            continue;
+        }
         if (!argument.starts_with("--") || argument.size() == 2) {
             return Refused("unexpected argument " + Quoted(argument));
         }
@@ -135,7 +145,11 @@ ParsedCommandLine ParseCommandLine(const CommandSyntax& syntax,
 }
 
 std::string UsageLine(const CommandSyntax& syntax) {
-    return "Usage: " + std::string(syntax.program) + " [options]\n";
+    std::string line = "Usage: " + std::string(syntax.program) + " [options]";
+    if (!syntax.operands.empty()) {
+        line += " " + std::string(syntax.operands);
+    }
+    return line + "\n";
 }
 
 std::string HelpText(const CommandSyntax& syntax) {

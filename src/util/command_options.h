@@ -27,20 +27,27 @@ struct CommandSyntax {
     std::string_view version;
     std::string_view summary; // what the program does, for --help
     std::span<const CommandOption> options;
+    // What follows the options in the usage line ("[KEY=VALUE ...]"); empty
+    // when the program takes no operands and refuses any.
+    std::string_view operands;
     std::string_view details; // after the options: defaults, exit status
 };
 
-// The options given, in the order given; a switch holds an empty value.
+// The options given, in the order given; a switch holds an empty value. The
+// operands keep their own order, as options may come between them.
 class CommandArguments {
 public:
     void Add(std::string_view name, std::string value);
+    void AddOperand(std::string operand);
     bool Has(std::string_view name) const;
     // The value given last, as later options win.
     std::optional<std::string> Value(std::string_view name) const;
     std::vector<std::string> Values(std::string_view name) const;
+    const std::vector<std::string>& Operands() const { return operands_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> given_;
+    std::vector<std::string> operands_;
 };
 
 struct ParsedCommandLine {

@@ -119,11 +119,19 @@ TEST_F(CalcCliTest, BadInputGetsAClearErrorAndItsExitCode) {
         {{"--sheet", "pin", "d=8mm"}, 2, "d=8mm: not a number"},
         {{"--sheet", "pin", "d=7"}, 2, "d=7: not an item of its list (2, 3, 4"},
         {{"--sheet", "pin", "hard=maybe"}, 2, "hard=maybe: a yes/no value takes 1, 0"},
-        {{"--sheet", "pin", "--sheet"}, 2, "missing value"},
+        {{"--sheet", "pin", "d"}, 2, "'d' is no KEY=VALUE entry"},
+        {{"--sheet", "pin", "=8"}, 2, "'=8' is no KEY=VALUE entry"},
+        {{"--sheet", "pin", "--sheet"}, 2, "option '--sheet' needs a value <name>"},
         {{"--sheet", "pin", "--store"}, 2, "--store goes with --protocol"},
         {{"--protocol", "GOOD", "d=8"}, 2, "KEY=VALUE entries go with --sheet"},
-        {{}, 2, "give either --sheet or --protocol"},
-        {{"--frobnicate"}, 2, "unknown option"},
+        // The calculator's own rules are refused as the shared parser refuses.
+        {{},
+         2,
+         "partcalc-calc: give either --sheet or --protocol\n"
+         "Usage: partcalc-calc [options] [KEY=VALUE ...]\n"},
+        {{"--sheet", "pin", "--protocol", "GOOD"}, 2, "give either --sheet or --protocol"},
+        {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
+        {{"-h"}, 2, "unexpected argument '-h'"},
         {{"--protocol", "../GOOD"}, 2, "\"../GOOD\" is no protocol name"},
         {{"--protocol", "MISSING"}, 3, "MISSING.tmp does not exist"},
         {{"--protocol", "FOLDER", "--protocol", "GOOD"}, 3, "FOLDER.tmp cannot be opened"},
@@ -174,6 +182,9 @@ TEST_F(CalcCliTest, WithoutTheHostsLibrariesItSaysSo) {
 TEST_F(CalcCliTest, HelpAndVersionEndWithZero) {
     const CalcRun help = Calc({"--help"});
     EXPECT_EQ(help.end.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: partcalc-calc [options] [KEY=VALUE ...]\n", 0), 0U)
+        << help.out;
+    EXPECT_NE(help.out.find("  --protocol <name>"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("Exit status: 0 every proof passes, 1 a proof fails"),
               std::string::npos);
     const CalcRun version = Calc({"--version"});

@@ -57,7 +57,7 @@ for command in "${commands[@]}"; do
   name=$(basename "$command")
   [[ -x $command ]] || fail "$name does not lead to a program"
   "$command" --help > "$work/help" 2>&1 || fail "$name --help exited with $?"
-  head -1 "$work/help" | grep -qx "Usage: $name \[options\]" || fail "$name --help: $(head -1 "$work/help")"
+  head -1 "$work/help" | grep -qx "Usage: $name \[options\]\( .*\)\?" || fail "$name --help: $(head -1 "$work/help")"
   [[ $("$command" --version 2>&1) == "$name "[0-9]* ]] || fail "$name --version names no version"
   page=$root/usr/share/man/man1/$name.1.gz
   { [[ -f $page ]] && zcat "$page" | grep -q "^\.SH OPTIONS"; } || fail "no manual page of $name"

@@ -12,7 +12,9 @@ constexpr std::array kOptions = {
     CommandOption{"value", "key=value", "A value; give it again for more."},
     CommandOption{"strict", {}, "Warnings fail too."},
 };
-const CommandSyntax kSyntax{"tool", "1.2.3", "Does one thing.", kOptions, "Exit status: 0."};
+const CommandSyntax kSyntax{"tool", "1.2.3", "Does one thing.", kOptions, {}, "Exit status: 0."};
+const CommandSyntax kOperandSyntax{"tool",   "1.2.3",           "Does one thing.",
+                                   kOptions, "[KEY=VALUE ...]", "Exit status: 0."};
 
 ParsedCommandLine Parse(std::vector<std::string_view> arguments) {
     return ParseCommandLine(kSyntax, arguments);
@@ -54,6 +56,48 @@ TEST(CommandOptions, MistakesAreRefusedNamingTheOption) {
     }
 }
 
+// Operands keep their order around the options; an option's value and
+// anything starting with '-' never become one.
+TEST(CommandOptions, OperandsAreTakenInOrderWhenTheSyntaxNamesThem) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::vector<std::string> operands;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"d=12", "--strict", "l", "--profile", "k=1", "--value=m=2", "", "=3"},
+         {"d=12", "l", "", "=3"},
+         ""},
+        {{"--strict"}, {}, ""},
+        {{"d=12", "-h"}, {}, "unexpected argument '-h'"},
+        {{"-"}, {}, "unexpected argument '-'"},
+        {{"d=12", "--", "l=4"}, {}, "unexpected argument '--'"},
+        {{"d=12", "--bogus"}, {}, "unknown option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const ParsedCommandLine parsed = ParseCommandLine(kOperandSyntax, c.arguments);
+        EXPECT_EQ(parsed.error, c.error);
+        EXPECT_EQ(parsed.action, c.error.empty() ? ParsedCommandLine::Action::Run
+                                                 : ParsedCommandLine::Action::Refuse);
+        if (c.error.empty()) {
+            EXPECT_EQ(parsed.arguments.Operands(), c.operands);
+        }
+    }
+
+    // The usage line names the operands in the error and the help alike.
+    const std::vector<std::string_view> shortOption{"-x"};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(
+        AnswerCommandLine(kOperandSyntax, ParseCommandLine(kOperandSyntax, shortOption), out, err),
+        2);
+    EXPECT_EQ(err.str(), "tool: unexpected argument '-x'\nUsage: tool [options] [KEY=VALUE ...]\n"
+                         "Try 'tool --help' for more information.\n");
+    EXPECT_EQ(HelpText(kOperandSyntax).rfind("Usage: tool [options] [KEY=VALUE ...]\nDoes one", 0),
+              0U);
+}
+
 TEST(CommandOptions, AnswersHelpVersionAndMistakesWithTheirExitCodes) {
     struct Case {
         std::vector<std::string_view> arguments;
@@ -90,7 +134,7 @@ TEST(CommandOptions, HelpListsEveryOptionAlignedAndWrapped) {
                                        "with file, line, severity and text, for "
                                        "editors and scripts.")},
     };
-    const CommandSyntax syntax{"check", "1", "Checks.", options, "Exit status: 0 clean."};
+    const CommandSyntax syntax{"check", "1", "Checks.", options, {}, "Exit status: 0 clean."};
     EXPECT_EQ(HelpText(syntax),
               "Usage: check [options]\n"
               "Checks.\n"
