@@ -1,9 +1,9 @@
 #include "checker/data_file_check.h"
 
-#include "checker/ini_lines.h"
 #include "forms/model/entry_rules.h"
 #include "session/messages.h"
 #include "util/file_paths.h"
+#include "util/ini_file.h"
 #include "util/text_utils.h"
 
 #include <filesystem>
@@ -19,14 +19,14 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+using SectionAt = IniDocument::SectionAt;
+using KeyAt = IniDocument::KeyAt;
+
 // The section of a variable: "[key NAME]" or "[calc NAME]", blanks and case
 // as they come.
-const IniLines::Section* VariableSection(const IniLines* lines, std::string_view kind,
-                                         std::string_view name) {
-    if (lines == nullptr) {
-        return nullptr;
-    }
-    for (const IniLines::Section& s : lines->Sections()) {
+const SectionAt* VariableSection(const std::vector<SectionAt>& layout, std::string_view kind,
+                                 std::string_view name) {
+    for (const SectionAt& s : layout) {
         const std::string word = GetPiece(s.name, 0, " ");
         if (EqualsIgnoreCase(word, kind) && EqualsIgnoreCase(GetPiece(s.name, 1, " "), name)) {
             return &s;
@@ -35,11 +35,11 @@ const IniLines::Section* VariableSection(const IniLines* lines, std::string_view
     return nullptr;
 }
 
-int SettingLine(const IniLines::Section* section, std::string_view setting) {
+int SettingLine(const SectionAt* section, std::string_view setting) {
     if (section == nullptr) {
         return 0;
     }
-    for (const IniLines::Key& key : section->keys) {
+    for (const KeyAt& key : section->keys) {
         if (EqualsIgnoreCase(key.name, setting)) {
             return key.line;
         }
@@ -47,11 +47,11 @@ int SettingLine(const IniLines::Section* section, std::string_view setting) {
     return section->line;
 }
 
-bool HasSetting(const IniLines::Section* section, std::string_view setting) {
+bool HasSetting(const SectionAt* section, std::string_view setting) {
     if (section == nullptr) {
         return false;
     }
-    for (const IniLines::Key& key : section->keys) {
+    for (const KeyAt& key : section->keys) {
         if (EqualsIgnoreCase(key.name, setting)) {
             return true;
         }
@@ -74,12 +74,11 @@ struct Reporter {
 };
 
 // A setting of a text that has no version for the language.
-void CheckLanguage(const IniLines& lines, const std::string& file, std::string_view language,
-                   Findings& findings) {
-    const IniLines::Section* part = lines.Find("part");
+void CheckLanguage(const std::vector<SectionAt>& layout, const SectionAt* part,
+                   const std::string& file, std::string_view language, Findings& findings) {
     std::string fileLanguage = "en";
     if (part != nullptr) {
-        for (const IniLines::Key& key : part->keys) {
+        for (const KeyAt& key : part->keys) {
             if (EqualsIgnoreCase(key.name, "language")) {
                 fileLanguage = key.value;
             }
@@ -89,7 +88,7 @@ void CheckLanguage(const IniLines& lines, const std::string& file, std::string_v
         return;
     }
     const std::string tag = "[" + std::string(language) + "]";
-    for (const IniLines::Section& s : lines.Sections()) {
+    for (const SectionAt& s : layout) {
         const std::string kind = LowerCase(GetPiece(s.name, 0, " "));
         const std::string_view setting = kind == "part" ? "caption" : "text";
         if (kind != "part" && kind != "key") { // computed texts are never shown
@@ -179,8 +178,11 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
     data.Lib_Cbf_SetCurrPartIdx(h, 1);
     facts.namesKnown = true;
 
-    const auto lines = IniLines::Read(file);
-    const IniLines* dataLines = lines ? &*lines : nullptr;
+    facts.dataDocument = LoadIniDocument(file);
+    if (facts.dataDocument) {
+        facts.dataLayout = facts.dataDocument->Layout();
+    }
+    const std::vector<SectionAt>& layout = facts.dataLayout;
     const Reporter report{file, findings};
     const LibraryTexts& texts = session.texts;
 
@@ -199,7 +201,7 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
             name = texts.VarName(h, i);
             data.Lib_Cbf_GetVarIndex(h, varNo, name.substr(0, DataTextSize::kName));
         }
-        const IniLines::Section* section = VariableSection(dataLines, isKey ? "key" : "calc", name);
+        const SectionAt* section = VariableSection(layout, isKey ? "key" : "calc", name);
         const int line = section == nullptr ? 0 : section->line;
         const std::string what = std::string(isKey ? "key variable " : "computed variable ") + name;
         report.TooLong(line, "the name of " + what, name, DataTextSize::kName);
@@ -292,7 +294,12 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
         }
     }
 
-    const IniLines::Section* part = dataLines == nullptr ? nullptr : dataLines->Find("part");
+    const SectionAt* part = nullptr;
+    for (const SectionAt& s : layout) {
+        if (part == nullptr && EqualsIgnoreCase(s.name, "part")) {
+            part = &s;
+        }
+    }
     const std::string caption = texts.Caption(h);
     report.TooLong(SettingLine(part, "caption"), "the caption", caption, DataTextSize::kCaption);
     const std::string picture = texts.Picture(h);
@@ -300,8 +307,8 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
                    DataTextSize::kPicture);
     CheckPicture(picture.substr(0, DataTextSize::kPicture), file, SettingLine(part, "picture"),
                  findings);
-    if (dataLines != nullptr && !session.language.empty()) {
-        CheckLanguage(*dataLines, file, session.language, findings);
+    if (!session.language.empty()) {
+        CheckLanguage(layout, part, file, session.language, findings);
     }
     return facts;
 }

@@ -1,5 +1,4 @@
 #include "checker/finding.h"
-#include "checker/ini_lines.h"
 #include "checker/installation_check.h"
 #include "support/temp_dir.h"
 
@@ -179,18 +178,6 @@ TEST(InstallationCheck, WholeInstallationMistakes) {
         Profile profile(dir.path() / "nowhere");
         EXPECT_NE(Listing(Check(list, "", "")).find("nowhere does not exist"), std::string::npos);
     }
-}
-
-TEST(IniLines, FirstSectionAndFirstKeyWinIgnoringCase) {
-    const IniLines lines =
-        IniLines::Parse("top=1\r\n[Proof]\r\n1 = a\r\nremark\r\n1=b\r\n[PROOF]\r\n2=c\r\n");
-    EXPECT_EQ(lines.SectionLine("proof"), 2);
-    EXPECT_EQ(lines.KeyLine("PROOF", "1"), 3);
-    EXPECT_EQ(lines.KeyLine("PROOF", "2"), 0); // the second section is not read
-    ASSERT_EQ(lines.Sections().size(), 2u);
-    EXPECT_TRUE(lines.Sections()[0].keys[1].shadowed);
-    EXPECT_TRUE(lines.Sections()[1].shadowed);
-    EXPECT_EQ(lines.Sections()[0].keys[0].value, "a");
 }
 
 TEST(Output, FormatsSortsAndCounts) {
