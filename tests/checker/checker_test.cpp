@@ -95,7 +95,7 @@ const Expected kBroken[] = {
     {"program/partcalc.msg", 14, E, "message number out of range"},
     {"CBF/bad.cbf", 4, E, "nopic.svg does not exist"},
     {"CBF/bad.cbf", 4, W, "the tab image"},
-    {"CBF/bad.cbf", 6, E, "key variable A has the name of key variable a"},
+    {"CBF/bad.cbf", 13, E, "key variable A has the name of key variable a"},
     {"CBF/bad.cbf", 11, E, "the default \"5\" of key variable a is not in its strict list"},
     {"CBF/bad.cbf", 24, W, "[key alfa] has no text[de]"},
     {"CBF/bad.cbf", 28, E, "computed variable D has the name of key variable d"},
