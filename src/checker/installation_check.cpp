@@ -1,10 +1,13 @@
 #include "checker/installation_check.h"
 
 #include "catalog/catalog_loading.h"
+#include "checker/combination_check.h"
 #include "checker/data_file_check.h"
+#include "checker/extender_list_check.h"
 #include "checker/library_texts.h"
 #include "checker/message_check.h"
 #include "checker/proof_file_check.h"
+#include "checker/table_check.h"
 #include "session/messages.h"
 #include "session/wait_cursor.h"
 #include "util/file_paths.h"
@@ -186,6 +189,8 @@ Findings CheckInstallation(const CheckOptions& options) {
         SheetFacts facts;
         if (fs::is_regular_file(ResolveCaseInsensitive(path), error)) {
             facts = CheckDataFile(session, path, findings);
+            CheckTables(facts, options.standard, findings);
+            CheckCombinations(session, facts, findings, options.combinations);
         } else {
             findings.Error(listFile, line, head + "the data file " + path + " does not exist");
         }
@@ -208,6 +213,7 @@ Findings CheckInstallation(const CheckOptions& options) {
         const ProofFile proofs{IniFilePath(proofPath).string(), proofDocument.get()};
         CheckProofsAndExtenders(proofs, facts, messages, findings);
         CheckRowLayout(proofs, facts, findings);
+        CheckExtenderTargets(proofs, facts, findings);
     }
     data.Lib_Cbf_CloseData(handle);
     return findings;

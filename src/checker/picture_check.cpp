@@ -45,9 +45,11 @@ std::optional<std::string> BmpFault(std::string_view c) {
         return "the BMP header is damaged (header size " + std::to_string(headerSize) + ")";
     }
     const bool core = headerSize == 12;
-    const std::int64_t width =
-        core ? Little(c, 18, 2) : static_cast<std::int32_t>(Little(c, 18, 4));
-    std::int64_t height = core ? Little(c, 20, 2) : static_cast<std::int32_t>(Little(c, 22, 4));
+    // A negative height stores the rows top down.
+    const std::int64_t width = core ? std::int64_t{Little(c, 18, 2)}
+                                    : std::int64_t{static_cast<std::int32_t>(Little(c, 18, 4))};
+    std::int64_t height = core ? std::int64_t{Little(c, 20, 2)}
+                               : std::int64_t{static_cast<std::int32_t>(Little(c, 22, 4))};
     const std::uint32_t planes = Little(c, core ? 22 : 26, 2);
     const std::uint32_t bits = Little(c, core ? 24 : 28, 2);
     const std::uint32_t compression = core ? 0 : Little(c, 30, 4);

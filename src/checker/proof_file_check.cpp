@@ -324,9 +324,11 @@ void CheckSectionNames(const ProofFile& proofs, const std::vector<SectionAt>& la
         }
         std::string text = "unknown section [" + s.name +
                            "]: the module reads only [PROOF], [Message], [Extender] and "
-                           "[Arange], so the " +
-                           std::to_string(s.keys.size()) +
-                           (s.keys.size() == 1 ? " entry" : " entries") + " under it are ignored";
+                           "[Arange], so " +
+                           (s.keys.size() == 1 ? std::string("the entry under it is")
+                                               : "the " + std::to_string(s.keys.size()) +
+                                                     " entries under it are") +
+                           " never read";
         if (!closest.empty()) {
             text += " (did you mean [" + std::string(closest) + "]?)";
         }

@@ -121,6 +121,7 @@ const Expected kBroken[] = {
     {"PROOF/bad.pro", 22, W, "[Message] 12: belongs to no proof"},
     {"PROOF/bad.pro", 25, E, "target 3 \"zz\": the sheet has no parameter zz"},
     {"PROOF/bad.pro", 25, E, "caption message 300 is not defined"},
+    {"PROOF/bad.pro", 25, E, "[Extender] 1 sets a to \"10\" with the default entries"},
     {"PROOF/bad.pro", 26, E, "unknown action \"frob\""},
     {"PROOF/bad.pro", 27, E, "\"$a\": a target is written without \"$\""},
     {"PROOF/bad.pro", 28, E, "half needs three values and a target"},
