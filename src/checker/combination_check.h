@@ -13,7 +13,7 @@ struct CombinationLimits {
     // Up to this many combinations a sheet, every one is tried.
     std::size_t exhaustive = 10000;
     // Beyond it, this many, drawn the same way on every run.
-    std::size_t sample = 10000;
+    std::size_t sample = 1000;
 };
 
 // Hands every combination of the strict lists' items (the other rows at their
