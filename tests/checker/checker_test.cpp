@@ -20,6 +20,15 @@ std::string Listing(const Findings& findings) {
     return out;
 }
 
+// The mistakes alone: a note on how a sheet was checked is none.
+std::string Mistakes(const Findings& findings) {
+    std::string out;
+    for (const Finding& f : findings.Sorted()) {
+        out += f.severity == Severity::Note ? "" : FormatFinding(f) + "\n";
+    }
+    return out;
+}
+
 // A profile whose Tessaron.INI names the data directory, for the run of one
 // check.
 class Profile {
@@ -56,7 +65,7 @@ TEST_P(SampleInstallation, ChecksClean) {
     Profile profile(sample / "data");
     const Findings findings =
         Check(sample / "program" / "partcalc.ini", GetParam().standard, GetParam().language);
-    EXPECT_EQ(Listing(findings), "");
+    EXPECT_EQ(Mistakes(findings), "");
     EXPECT_EQ(ExitStatus(findings, true), 0);
 }
 
@@ -187,12 +196,15 @@ TEST(Output, FormatsSortsAndCounts) {
     findings.Error("b.pro", 2, "first on its line");
     findings.Error("a.msg", 0, "whole file");
     findings.Error("a.msg", 0, "whole file"); // one mistake met twice
+    findings.Add(Finding{"b.pro", 2, Severity::Note, "how it was checked"});
     const auto sorted = findings.Sorted();
-    ASSERT_EQ(sorted.size(), 3u);
+    ASSERT_EQ(sorted.size(), 4u);
     EXPECT_EQ(FormatFinding(sorted[0]), "a.msg: error: whole file");
     EXPECT_EQ(FormatFinding(sorted[1]), "b.pro:2: error: first on its line");
     EXPECT_EQ(FormatFinding(sorted[2]), "b.pro:2: warning: later \"quoted\"");
+    EXPECT_EQ(FormatFinding(sorted[3]), "b.pro:2: note: how it was checked");
     EXPECT_EQ(Summary(findings), "2 errors, 1 warning");
+    EXPECT_NE(FormatJson(findings).find("\"severity\":\"note\""), std::string::npos);
     EXPECT_NE(FormatJson(findings).find("\"text\":\"later \\\"quoted\\\"\""), std::string::npos);
     EXPECT_NE(FormatJson(findings).find("\"errors\":2,\"warnings\":1"), std::string::npos);
 
@@ -202,6 +214,11 @@ TEST(Output, FormatsSortsAndCounts) {
     EXPECT_EQ(ExitStatus(warnings, true), 1);
     EXPECT_EQ(ExitStatus(Findings{}, true), 0);
     EXPECT_EQ(Summary(Findings{}), "no mistakes found");
+
+    Findings notes;
+    notes.Add(Finding{"x", 0, Severity::Note, "sampled"});
+    EXPECT_EQ(ExitStatus(notes, true), 0);
+    EXPECT_EQ(Summary(notes), "no mistakes found");
 }
 
 } // namespace
