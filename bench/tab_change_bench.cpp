@@ -2,8 +2,8 @@
 // the module's real window (offscreen), up to the repainted window. Goal: well
 // inside one 60 Hz frame (16.7 ms).
 #include "forms/form_fixture.h"
-#include "forms/qt/template_form_window.h"
-#include "forms/qt/top_level_forms.h"
+#include "forms/widgets/template_form_window.h"
+#include "forms/widgets/top_level_forms.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,11 +1,14 @@
 // Arbitrary bytes as a data file: set it, ask every question, set every key,
 // read every value. The library must answer with statuses, never crash or hang.
+// The checker's reading of key ranges and helpers gets the same bytes.
+#include "checker/data_format_check.h"
 #include "vokcbf.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -108,5 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     askEverything(h);
     computeEverything(h, data, size);
     Cbf_CloseData(h);
+    partcalc::checker::Findings findings;
+    partcalc::checker::CheckDataFormatText(
+        std::string_view(reinterpret_cast<const char*>(data), size), scratchPath(), findings);
     return 0;
 }

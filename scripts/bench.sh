@@ -33,6 +33,7 @@ run data_library_bench
 run checks_bench
 run results_bench
 run checker_bench
+run calc_bench
 
 awk -F'\t' '
   { t[$1] = $2 }
@@ -68,4 +69,10 @@ awk -F'\t' '
         t["BM_LoadCatalogueFloor/254"], "")
     row("extender click, 255 actions", t["BM_ExtenderClick255Actions"], "one 60 Hz frame", 16667,
         "")
+    row("partcalc-calc --store, one bolt protocol", t["BM_RecalculateProtocol"],
+        "ini layer, same keys", t["BM_IniOnlyProtocolFloor"], "")
+    if (t["BM_RecalculateProtocol"] > 0 && t["BM_IniOnlyProtocolFloor"] > 0)
+      printf "%-44s %10.0f %10.0f  %-26s\n", "  protocols recalculated per second",
+             1e6 / t["BM_RecalculateProtocol"], 1e6 / t["BM_IniOnlyProtocolFloor"],
+             "ini layer, same keys"
   }' "$results"

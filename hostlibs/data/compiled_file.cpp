@@ -2,6 +2,7 @@
 
 #include "file_lookup.hpp"
 #include "text_rules.hpp"
+#include "util/key_range.h"
 #include "vokcbf.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ std::optional<int> CompiledFile::varIndexByName(std::string_view name) const {
 
 std::optional<int> CompiledFile::varNoByName(std::string_view name) const {
     const auto index = varIndexByName(trim(name));
-    return index ? std::optional<int>(*index + 1) : std::nullopt;
+    return index && *index < variableCount() ? std::optional<int>(*index + 1) : std::nullopt;
 }
 
 std::optional<FileError> CompiledFile::resolve() {
@@ -82,8 +83,10 @@ std::optional<FileError> CompiledFile::resolve() {
     }
     keyCount_ = static_cast<int>(positions_.size());
     for (std::size_t i = 0; i < vars.size(); ++i) {
-        if (vars[i].kind == VarKind::Calc) {
-            positions_.push_back(static_cast<int>(i + 1));
+        if (vars[i].kind != VarKind::Key) {
+            if (vars[i].kind == VarKind::Calc) {
+                positions_.push_back(static_cast<int>(i + 1));
+            }
             auto error = vars[i].formula.empty() ? resolveLookup(i) : resolveFormula(i);
             if (error) {
                 return error;
@@ -124,7 +127,7 @@ std::optional<FileError> CompiledFile::resolveLookup(std::size_t index) {
                 continue;
             }
             const auto& keyVar = file_.variables[static_cast<std::size_t>(*var)];
-            if (keyVar.kind == VarKind::Calc && keyVar.formula.empty() &&
+            if (keyVar.kind != VarKind::Key && keyVar.formula.empty() &&
                 equalsIgnoringCase(keyVar.lookup.table, table.name)) {
                 continue;
             }
@@ -185,7 +188,7 @@ std::optional<FileError> CompiledFile::order() {
         const int i = ready.front();
         ready.pop_front();
         ++done;
-        if (file_.variables[static_cast<std::size_t>(i)].kind == VarKind::Calc) {
+        if (file_.variables[static_cast<std::size_t>(i)].kind != VarKind::Key) {
             order_.push_back(i);
         }
         for (const int d : dependents[static_cast<std::size_t>(i)]) {
@@ -351,6 +354,9 @@ void CompiledFile::evaluateLookup(std::size_t index, std::vector<Value>& values,
             if (in.number) {
                 if (const auto number = exactNumber(cell)) {
                     return nearlyEqual(*number, *in.number);
+                }
+                if (const auto range = partcalc::ParseKeyRange(cell)) {
+                    return range->Contains(*in.number);
                 }
             }
             return equalsIgnoringCase(cell, in.text);

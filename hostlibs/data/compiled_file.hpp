@@ -32,12 +32,13 @@ public:
         return file_.variables[static_cast<std::size_t>(varNo - 1)];
     }
     int keyCount() const { return keyCount_; }
-    int variableCount() const { return static_cast<int>(file_.variables.size()); }
+    // Keys and computed variables; helpers have no number.
+    int variableCount() const { return static_cast<int>(file_.variables.size() - file_.helpers); }
     // Keys 1..K, then the computed variables, each in file order.
     int varNoAtPosition(int position) const {
         return positions_[static_cast<std::size_t>(position - 1)];
     }
-    // The first variable of that name, ignoring letter case.
+    // The first variable of that name, ignoring letter case; never a helper.
     std::optional<int> varNoByName(std::string_view name) const;
 
     // The picture for a language as a path: relative names are taken from the
@@ -88,7 +89,7 @@ private:
     std::vector<int> positions_;
     std::vector<Rule> rules_;                    // per variable
     std::vector<std::vector<int>> dependencies_; // per variable: variable indices it reads
-    std::vector<int> order_;    // computed variables in the order they are computed
+    std::vector<int> order_;    // computed variables and helpers in the order they are computed
     std::vector<double> slots_; // formula inputs; never resized after compile
 };
 

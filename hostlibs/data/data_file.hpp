@@ -49,7 +49,9 @@ private:
     std::vector<std::uint32_t> ends_; // the end of each item in text_
 };
 
-enum class VarKind { Key, Calc };
+// A helper is computed like a computed variable, for formulas and lookups of
+// the file only: the host never sees it.
+enum class VarKind { Key, Calc, Helper };
 
 struct Lookup {
     std::string table;
@@ -67,7 +69,7 @@ struct Variable {
     char type = 'N';   // N or L
     TextList list;
     std::string defaultValue;
-    // Computed variables: exactly one of formula and lookup.
+    // Computed variables and helpers: exactly one of formula and lookup.
     std::string formula;
     Lookup lookup;
     int ruleLine = 0; // where the formula or lookup stands
@@ -95,7 +97,10 @@ struct DataFile {
     LocalText picture;
     std::string language = "en";
     std::vector<std::string> yes{"1", "yes", "y", "true", "ja", "oui"};
-    std::vector<Variable> variables; // in file order: variable number k is variables[k - 1]
+    // Keys and computed variables in file order (variable number k is
+    // variables[k - 1]), then the `helpers` helpers in file order.
+    std::vector<Variable> variables;
+    std::size_t helpers = 0;
     std::vector<Table> tables;
 
     bool isYes(std::string_view text) const;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 namespace vokcbf {
@@ -34,7 +35,7 @@ struct Mistake {
     std::string text;
 };
 
-enum class Section { None, Part, Key, Calc, Table };
+enum class Section { None, Part, Key, Calc, Helper, Table };
 
 class Reader {
 public:
@@ -60,6 +61,7 @@ public:
         if (!partSeen_) {
             throw Mistake{0, "no [part] section: this is not a data file"};
         }
+        appendHelpers();
         for (auto& v : file_.variables) {
             if (v.isYesNo()) {
                 v.defaultValue = v.defaultValue.empty()        ? "0"
@@ -106,9 +108,21 @@ private:
             section_ = Section::Part;
             return;
         }
+        if (equalsIgnoringCase(kind, "helper")) {
+            checkVariableName(name);
+            if (file_.variables.size() + helpers_.size() >= maxVariables) {
+                fail("more than " + std::to_string(maxVariables) + " variables and helpers");
+            }
+            section_ = Section::Helper;
+            auto& v = helpers_.emplace_back();
+            v.kind = VarKind::Helper;
+            v.name = std::string(name);
+            v.line = line_;
+            return;
+        }
         if (equalsIgnoringCase(kind, "key") || equalsIgnoringCase(kind, "calc")) {
             checkVariableName(name);
-            if (file_.variables.size() >= maxVariables) {
+            if (file_.variables.size() + helpers_.size() >= maxVariables) {
                 fail("more than " + std::to_string(maxVariables) + " variables");
             }
             section_ = equalsIgnoringCase(kind, "key") ? Section::Key : Section::Calc;
@@ -131,12 +145,12 @@ private:
             return;
         }
         fail("unknown section [" + std::string(inner) +
-             "]; a section is [part], [key NAME], [calc NAME] or [table NAME]");
+             "]; a section is [part], [key NAME], [calc NAME], [helper NAME] or [table NAME]");
     }
 
     void checkVariableName(std::string_view name) const {
         if (name.empty()) {
-            fail("a variable needs a name: [key NAME] or [calc NAME]");
+            fail("a variable needs a name: [key NAME], [calc NAME] or [helper NAME]");
         }
         if (!isIdentifier(name)) {
             fail("variable name " + inQuotes(name) +
@@ -156,10 +170,11 @@ private:
     void closeSection() {
         const int at = line_;
         line_ = sectionLine_;
-        if (section_ == Section::Calc) {
-            const auto& v = file_.variables.back();
+        if (section_ == Section::Calc || section_ == Section::Helper) {
+            const auto& v = current();
             if (v.formula.empty() && v.lookup.table.empty()) {
-                fail("computed variable " + inQuotes(v.name) + " needs a formula or a lookup");
+                fail(std::string(section_ == Section::Calc ? "computed variable " : "helper ") +
+                     inQuotes(v.name) + " needs a formula or a lookup");
             }
         } else if (section_ == Section::Key) {
             const auto& v = file_.variables.back();
@@ -235,6 +250,7 @@ private:
             return;
         case Section::Key:
         case Section::Calc:
+        case Section::Helper:
             variableSetting(name, tag, value);
             return;
         case Section::Table:
@@ -288,8 +304,78 @@ private:
         }
     }
 
+    Variable& current() {
+        return section_ == Section::Helper ? helpers_.back() : file_.variables.back();
+    }
+
+    // A helper is named in formulas and tables only; a name it shared with a
+    // variable would leave open which of the two a formula means.
+    void appendHelpers() {
+        for (std::size_t i = 0; i < helpers_.size(); ++i) {
+            const auto& h = helpers_[i];
+            const auto clash = [&](const Variable& other) {
+                if (equalsIgnoringCase(other.name, h.name)) {
+                    throw Mistake{h.line, "helper " + inQuotes(h.name) +
+                                              " has the name of the variable on line " +
+                                              std::to_string(other.line) +
+                                              "; a helper needs a name of its own"};
+                }
+            };
+            std::for_each(file_.variables.begin(), file_.variables.end(), clash);
+            std::for_each(helpers_.begin(), helpers_.begin() + static_cast<std::ptrdiff_t>(i),
+                          clash);
+        }
+        file_.helpers = helpers_.size();
+        std::move(helpers_.begin(), helpers_.end(), std::back_inserter(file_.variables));
+        helpers_.clear();
+    }
+
+    void helperSetting(Variable& v, std::string_view name, std::string_view value) {
+        const auto n = toLower(name);
+        if (n == "formula" || n == "lookup") {
+            ruleSetting(v, n, value);
+        } else {
+            fail("unknown setting " + inQuotes(name) + " in [helper " + v.name +
+                 "]; a helper has a formula or a lookup and nothing else, since nobody sees it");
+        }
+    }
+
+    void ruleSetting(Variable& v, std::string_view n, std::string_view value) {
+        const char* what = v.kind == VarKind::Helper ? "helper " : "computed variable ";
+        if (n == "formula") {
+            if (value.empty()) {
+                fail("formula is empty");
+            }
+            limit("formula", value, maxFormula);
+            v.formula = std::string(value);
+            v.ruleLine = line_;
+            if (!v.lookup.table.empty()) {
+                fail(what + inQuotes(v.name) + " has both a lookup and a formula");
+            }
+            return;
+        }
+        const auto dot = value.find('.');
+        const auto table = value.substr(0, dot == std::string_view::npos ? 0 : dot);
+        const auto column =
+            dot == std::string_view::npos ? std::string_view{} : value.substr(dot + 1);
+        if (!isIdentifier(table) || !isIdentifier(column)) {
+            fail("lookup is written TABLE.COLUMN, not " + inQuotes(value));
+        }
+        if (!v.formula.empty()) {
+            fail(what + inQuotes(v.name) + " has both a formula and a lookup");
+        }
+        v.lookup = {std::string(table), std::string(column)};
+        v.ruleLine = line_;
+    }
+
     void variableSetting(std::string_view name, std::string_view tag, std::string_view value) {
-        auto& v = file_.variables.back();
+        auto& v = current();
+        if (v.kind == VarKind::Helper) {
+            noTag(name, tag);
+            once(name, tag);
+            helperSetting(v, name, value);
+            return;
+        }
         const bool key = v.kind == VarKind::Key;
         const auto n = toLower(name);
         if (n == "text") {
@@ -337,29 +423,8 @@ private:
         } else if (key && n == "default") {
             limit(name, value, maxItem);
             v.defaultValue = std::string(value);
-        } else if (!key && n == "formula") {
-            if (value.empty()) {
-                fail("formula is empty");
-            }
-            limit(name, value, maxFormula);
-            v.formula = std::string(value);
-            v.ruleLine = line_;
-            if (!v.lookup.table.empty()) {
-                fail("computed variable " + inQuotes(v.name) + " has both a lookup and a formula");
-            }
-        } else if (!key && n == "lookup") {
-            const auto dot = value.find('.');
-            const auto table = value.substr(0, dot == std::string_view::npos ? 0 : dot);
-            const auto column =
-                dot == std::string_view::npos ? std::string_view{} : value.substr(dot + 1);
-            if (!isIdentifier(table) || !isIdentifier(column)) {
-                fail("lookup is written TABLE.COLUMN, not " + inQuotes(value));
-            }
-            if (!v.formula.empty()) {
-                fail("computed variable " + inQuotes(v.name) + " has both a formula and a lookup");
-            }
-            v.lookup = {std::string(table), std::string(column)};
-            v.ruleLine = line_;
+        } else if (!key && (n == "formula" || n == "lookup")) {
+            ruleSetting(v, n, value);
         } else if (!key && n == "digits") {
             const auto d = exactNumber(value);
             // The range first: a number beyond int has no whole part to compare.
@@ -430,6 +495,7 @@ private:
         int line;
     };
     std::vector<Seen> seen_;
+    std::vector<Variable> helpers_; // kept apart until the end: they take no variable number
 };
 
 } // namespace

@@ -12,8 +12,9 @@ namespace vokcbf {
 const std::vector<Value>& Handle::currentValues() {
     if (dirty && file) {
         const auto& vars = file->file().variables;
-        std::vector<std::string> texts(vars.size());
-        for (std::size_t i = 0; i < vars.size(); ++i) {
+        // Helpers come last and are never set.
+        std::vector<std::string> texts(setValues.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
             texts[i] = setValues[i] ? *setValues[i] : vars[i].defaultValue;
         }
         values = file->evaluate(texts, standard);

@@ -126,7 +126,29 @@ def flange():
     return c
 
 
-IMAGES = {"hexbolt": hexbolt, "pin": pin, "spring": spring, "bore": bore, "flange": flange}
+def nut():
+    c = Canvas()
+    centre = 15.5
+    corners = [(centre + 14 * math.cos(math.radians(a)), centre + 14 * math.sin(math.radians(a)))
+               for a in range(0, 360, 60)]
+    polygon(c, corners, STEEL)
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 7.5, DARK)
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 6, BACKGROUND)
+    return c
+
+
+def washer():
+    c = Canvas()
+    centre = 15.5
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 14.5, DARK)
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 13.5, STEEL)
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 8, DARK)
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 7, BACKGROUND)
+    return c
+
+
+IMAGES = {"hexbolt": hexbolt, "pin": pin, "spring": spring, "bore": bore, "flange": flange,
+          "nut": nut, "washer": washer}
 
 
 def main():

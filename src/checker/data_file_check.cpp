@@ -1,5 +1,6 @@
 #include "checker/data_file_check.h"
 
+#include "checker/data_format_check.h"
 #include "checker/formula_words.h"
 #include "checker/picture_check.h"
 #include "forms/model/entry_rules.h"
@@ -258,6 +259,7 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
     data.Lib_Cbf_SetLanguage(h, session.language);
     data.Lib_Cbf_SetCurrPartIdx(h, 1);
     facts.namesKnown = true;
+    CheckDataFormat(file, findings);
 
     const Reporter report{file, findings};
     const LibraryTexts& texts = session.texts;

@@ -1,6 +1,7 @@
 #include "checker/table_check.h"
 
 #include "session/messages.h"
+#include "util/key_range.h"
 #include "util/text_utils.h"
 
 #include <cmath>
@@ -78,10 +79,11 @@ std::vector<Table> ReadTables(const std::vector<SectionAt>& layout) {
     return tables;
 }
 
+// Computed variables and helpers: both can be looked up and be table keys.
 std::vector<Computed> ReadComputed(const std::vector<SectionAt>& layout) {
     std::vector<Computed> computed;
     for (const SectionAt& s : layout) {
-        if (Kind(s) != "calc") {
+        if (Kind(s) != "calc" && Kind(s) != "helper") {
             continue;
         }
         Computed c{GetPiece(s.name, 1, " "), {}, {}, {}};
@@ -125,8 +127,21 @@ bool UsedInFormulas(const std::vector<SectionAt>& layout, std::string_view name)
     return false;
 }
 
-// The library's match of a cell and a value: numbers to about 9 significant
-// digits, anything else as text ignoring case.
+bool SameKey(std::string_view a, std::string_view b);
+
+// The library's match of a key cell and a list item: a number against a
+// number or a range, anything else as text ignoring case.
+bool Matches(std::string_view cell, std::string_view item) {
+    if (IsNumberCell(item)) {
+        if (const auto range = ParseKeyRange(cell)) {
+            return range->Contains(std::strtod(std::string(item).c_str(), nullptr));
+        }
+    }
+    return SameKey(cell, item);
+}
+
+// Two cells that always match the same values: numbers to about 9
+// significant digits, anything else as text ignoring case.
 bool SameKey(std::string_view a, std::string_view b) {
     if (IsNumberCell(a) && IsNumberCell(b)) {
         const double x = std::strtod(std::string(a).c_str(), nullptr);
@@ -258,6 +273,10 @@ struct TableChecker {
                 const Row& earlier = table.rows[e];
                 bool same = row.cells.size() == table.columns.size() &&
                             earlier.cells.size() == table.columns.size();
+                // Rows with ranges are judged by their overlap, with the ranges.
+                for (const std::size_t k : keys) {
+                    same = same && !ParseKeyRange(row.cells[k]) && !ParseKeyRange(earlier.cells[k]);
+                }
                 std::string values;
                 for (const std::size_t k : keys) {
                     same = same && SameKey(row.cells[k], earlier.cells[k]);
@@ -285,10 +304,14 @@ struct TableChecker {
             if (P == nullptr || P->Format == "b" || P->VList.empty()) {
                 continue;
             }
+            // A range holds numbers only; a text key compares as a text.
+            const bool numberKey = P->Format != "s" && P->Format != "z";
             for (const std::string& item : P->VList) {
                 bool found = false;
                 for (const Row& row : table.rows) {
-                    found = found || (k < row.cells.size() && SameKey(row.cells[k], item));
+                    found = found ||
+                            (k < row.cells.size() && (numberKey ? Matches(row.cells[k], item)
+                                                                : SameKey(row.cells[k], item)));
                 }
                 if (!found) {
                     findings.Error(file, ListLine(facts.dataLayout, P->Key),

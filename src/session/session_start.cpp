@@ -60,6 +60,26 @@ void ReadRecalcFlag(SessionState& session, const std::string& protocol) {
     }
 }
 
+void ReadProtocolSession(SessionState& session, ProtocolLibrary& protocol) {
+    RunStep("Lib_Com_OpenProtocol", [&] { protocol.Lib_Com_OpenProtocol(session.ProtocolName); });
+    TraceStep("Lib_Com_OpenProtocol ");
+    const std::string& p = session.ProtocolName;
+    RunStep("DataFile", [&] { protocol.Lib_Com_GetDataFile(p, session.DataFileName); });
+    RunStep("Standard", [&] { protocol.Lib_Com_GetGlobalData(p, "Standard", session.Standard); });
+    RunStep("Language", [&] { protocol.Lib_Com_GetGlobalData(p, "Language", session.Language); });
+    RunStep("Session file", [&] {
+        const std::string file = SessionFilePath(session, p);
+        session.DrawingId = ReadIniString(file, "Acad", "Id", "");
+        session.ViewName = ReadIniString(file, "Main", "View", "");
+        if (session.ViewName.empty()) {
+            session.ViewName = ReadIniString(file, "View", "View", "");
+        }
+    });
+    RunStep("BOM3", [&] { protocol.Lib_Com_GetGlobalData(p, "BOM3", session.Bom3); });
+    RunStep("BOM1", [&] { protocol.Lib_Com_GetGlobalData(p, "BOM1", session.Bom1); });
+    RunStep("Lib_Com_CloseProtocol", [&] { protocol.Lib_Com_CloseProtocol(p); });
+}
+
 bool InitSession(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps,
                  std::string_view commandLine, const std::filesystem::path& messageFile) {
     TraceStep("InitFormProtocol");
@@ -80,23 +100,8 @@ bool InitSession(SessionState& session, ProtocolLibrary& protocol, StartupSteps&
     TraceStep("/C_BASE");
     session.ProtocolName = *name;
 
-    RunStep("Lib_Com_OpenProtocol", [&] { protocol.Lib_Com_OpenProtocol(session.ProtocolName); });
-    TraceStep("Lib_Com_OpenProtocol ");
+    ReadProtocolSession(session, protocol);
     const std::string& p = session.ProtocolName;
-    RunStep("DataFile", [&] { protocol.Lib_Com_GetDataFile(p, session.DataFileName); });
-    RunStep("Standard", [&] { protocol.Lib_Com_GetGlobalData(p, "Standard", session.Standard); });
-    RunStep("Language", [&] { protocol.Lib_Com_GetGlobalData(p, "Language", session.Language); });
-    RunStep("Session file", [&] {
-        const std::string file = SessionFilePath(session, p);
-        session.DrawingId = ReadIniString(file, "Acad", "Id", "");
-        session.ViewName = ReadIniString(file, "Main", "View", "");
-        if (session.ViewName.empty()) {
-            session.ViewName = ReadIniString(file, "View", "View", "");
-        }
-    });
-    RunStep("BOM3", [&] { protocol.Lib_Com_GetGlobalData(p, "BOM3", session.Bom3); });
-    RunStep("BOM1", [&] { protocol.Lib_Com_GetGlobalData(p, "BOM1", session.Bom1); });
-    RunStep("Lib_Com_CloseProtocol", [&] { protocol.Lib_Com_CloseProtocol(p); });
 
     RunStep("Lib_Cbf_InitData", [&] { steps.InitData(session.DataHandle); });
     TraceStep("Lib_Cbf_InitData");

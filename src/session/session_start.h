@@ -27,6 +27,10 @@ bool InitSession(SessionState& session, ProtocolLibrary& protocol, StartupSteps&
 std::optional<std::string> ProtocolNameFromCommandLine(std::string_view commandLine);
 
 void ReadTempDirectory(SessionState& session);
+// What start-up reads of protocol `session.ProtocolName`: its data file,
+// standard, language and bill-of-material flags, and the drawing id and view
+// from its session file.
+void ReadProtocolSession(SessionState& session, ProtocolLibrary& protocol);
 void ReadRecalcFlag(SessionState& session, const std::string& protocol);
 
 // The ini file in which the protocol library keeps the protocol and in which

@@ -338,7 +338,7 @@ TEST(SampleInstallation, LoadsEverySheetWithItsChecks) {
     CatalogContext context{
         data, handle, "ISO", "en", messages, cursor, sample / "program" / "partcalc.ini"};
     ASSERT_TRUE(LoadSheets(sheets, files, context));
-    ASSERT_GE(sheets.Sheets.Count(), 5u);
+    ASSERT_GE(sheets.Sheets.Count(), 7u);
     for (const Sheet& sheet : sheets.Sheets) {
         SCOPED_TRACE(sheet.Key);
         EXPECT_FALSE(sheet.Caption.empty());

@@ -86,7 +86,7 @@ private:
 };
 
 TEST_F(SampleSheets, DefaultsPassEveryProof) {
-    ASSERT_GE(Sheets().Sheets.Count(), 5u);
+    ASSERT_GE(Sheets().Sheets.Count(), 7u);
     for (const Sheet& sheet : Sheets().Sheets) {
         const FakeEntryFields fields = Defaults(sheet);
         EXPECT_TRUE(Calculate(sheet, fields, Messages()).Passes()) << sheet.Key;
@@ -157,6 +157,20 @@ TEST_F(SampleSheets, DesignersMistakesAreCaught) {
          "The bolt circle radius r must be half of the bolt circle diameter K. The button r = "
          "K/2 sets it."},
         {"FLANGE.CBF", {{"w2", "45"}}, "Hole 1 and hole 2 lie at the same angle."},
+        {"NUT.CBF", {{"n", "0"}}, "All of n must be greater than 0."},
+        {"NUT.CBF",
+         {{"cls", "6"}},
+         "The nut is too weak for the bolt. Its property class cls must be at least the first "
+         "number of the bolt's class bcls (8 for 8.8, 10 for 10.9, 12 for 12.9)."},
+        {"NUT.CBF",
+         {{"cls", "10"}, {"bcls", "12.9"}},
+         "The nut is too weak for the bolt. Its property class cls must be at least the first "
+         "number of the bolt's class bcls (8 for 8.8, 10 for 10.9, 12 for 12.9)."},
+        {"WASHER.CBF", {{"n", "-2"}}, "All of n must be greater than 0."},
+        {"WASHER.CBF",
+         {{"bcls", "10.9"}},
+         "The washer is too soft for the bolt. Hardness class hv serves bolts up to 8.8; for a "
+         "bolt class bcls of 10.9 take 300 HV."},
         {"FLANGE.CBF",
          {{"w1", "0"}, {"w4", "355"}},
          "Hole 4 runs into hole 1 across the start of the circle. Spread the holes with the "
@@ -168,6 +182,27 @@ TEST_F(SampleSheets, DesignersMistakesAreCaught) {
         const ProofOutcome outcome = Calculate(sheet, fields, Messages());
         EXPECT_EQ(outcome.verdict, ProofVerdict::Violated) << c.sheet << " " << c.message;
         EXPECT_EQ(outcome.message, c.message) << c.sheet;
+    }
+}
+
+TEST_F(SampleSheets, MatingClassesPass) {
+    // The class checks of nut and washer compare numbers read from list texts
+    // ("10.9", "300 HV"): each fitting pair at the edge must pass.
+    const struct {
+        const char* sheet;
+        Entries entries;
+    } cases[] = {
+        {"NUT.CBF", {{"cls", "6"}, {"bcls", "6.8"}}},
+        {"NUT.CBF", {{"cls", "8"}, {"bcls", "8.8"}}},
+        {"NUT.CBF", {{"cls", "10"}, {"bcls", "10.9"}}},
+        {"WASHER.CBF", {{"hv", "200 HV"}, {"bcls", "8.8"}}},
+        {"WASHER.CBF", {{"hv", "300 HV"}, {"bcls", "10.9"}}},
+    };
+    for (const auto& c : cases) {
+        const Sheet& sheet = SheetOf(c.sheet);
+        const FakeEntryFields fields = Defaults(sheet, c.entries);
+        const ProofOutcome outcome = Calculate(sheet, fields, Messages());
+        EXPECT_TRUE(outcome.Passes()) << c.sheet << " " << outcome.message;
     }
 }
 

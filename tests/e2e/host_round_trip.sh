@@ -163,7 +163,7 @@ ways-out)
   e2e_final confirm.log | grep -qx "  TabKey = HEXBOLT.CBF" || e2e_fail "no TabKey"
   e2e_final confirm.log | grep -qx "  d = 12 mm" || e2e_fail "d was not stored"
   e2e_final confirm.log | grep -qx "  l = 55 mm" || e2e_fail "the typed length was not stored"
-  e2e_final confirm.log | grep -qx "  As = 84.27 mm2" || e2e_fail "the computed stress area is missing"
+  e2e_final confirm.log | grep -qx "  As = 84.3 mm2" || e2e_fail "the computed stress area is missing"
   row=$(e2e_final confirm.log | grep -n "^  m = " | cut -d: -f1)
   computed=$(e2e_final confirm.log | grep -n "^  As = " | cut -d: -f1)
   if [[ -z $row || -z $computed ]] || ((row >= computed)); then

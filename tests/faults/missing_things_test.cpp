@@ -192,7 +192,7 @@ const MissingThing kMissingThings[] = {
          ExpectCleanEnd(run, UsualWrites());
          EXPECT_EQ(run.session.Get("Protocol", "ReturnCode"), "1") << run.sessionAfter;
          EXPECT_EQ(run.session.Get("DataParams", "d"), "12|mm");
-         EXPECT_EQ(run.session.Get("DataParams", "As"), "84.27|mm2");
+         EXPECT_EQ(run.session.Get("DataParams", "As"), "84.3|mm2");
          ExpectHostDialog(run);
      }},
     {"MissingHelpFile",
@@ -244,7 +244,7 @@ const MissingThing kMissingThings[] = {
      [](const RunResult& run, const ModuleInstallation&) {
          ExpectCleanEnd(run, UsualWrites());
          EXPECT_EQ(run.session.Get("Protocol", "ReturnCode"), "1") << run.sessionAfter;
-         EXPECT_EQ(run.session.Get("DataParams", "As"), "84.27|mm2");
+         EXPECT_EQ(run.session.Get("DataParams", "As"), "84.3|mm2");
          ExpectHostDialog(run);
      }},
     {"PicturesAreFifos",

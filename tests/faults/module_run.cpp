@@ -64,7 +64,7 @@ void ExpectConfirmedHexbolt(const RunResult& run) {
     EXPECT_EQ(run.session.Get("DataParams", "TabKey"), "HEXBOLT.CBF|ND");
     EXPECT_EQ(run.session.Get("DataParams", "d"), "12|mm");
     EXPECT_EQ(run.session.Get("DataParams", "l"), "45|mm");
-    EXPECT_EQ(run.session.Get("DataParams", "As"), "84.27|mm2");
+    EXPECT_EQ(run.session.Get("DataParams", "As"), "84.3|mm2");
 }
 
 void ExpectHostDialog(const RunResult& run) {

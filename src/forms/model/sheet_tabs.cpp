@@ -1,4 +1,5 @@
 // The tabs, the parameter rows and the extender buttons of the form.
+#include "forms/model/sheet_values.h"
 #include "forms/model/template_form.h"
 #include "session/messages.h"
 #include "util/continue_on_failure.h"
@@ -189,7 +190,7 @@ void TemplateForm::ShowSheet() {
             ParameterRow& row = rows_[static_cast<std::size_t>(k) - 1];
             SetCaption({ControlKind::Label1, k}, P.Name);
             SetTooltip({ControlKind::Label1, k}, P.Descript);
-            SetCaption({ControlKind::LblUnit, k}, EqualsIgnoreCase(P.Unit, "ND") ? "" : P.Unit);
+            SetCaption({ControlKind::LblUnit, k}, RowUnitCaption(P));
             row.Label1.tag = P.Key;
             SetVisible({ControlKind::Label1, k}, true);
 

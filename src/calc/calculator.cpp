@@ -1,0 +1,410 @@
+#include "calc/calculator.h"
+
+#include "checks/sheet_checks.h"
+#include "forms/model/entry_rules.h"
+#include "forms/model/results_texts.h"
+#include "forms/model/sheet_values.h"
+#include "session/messages.h"
+#include "session/session_start.h"
+#include "session/startup_steps.h"
+#include "session/wait_cursor.h"
+#include "util/file_paths.h"
+#include "util/host_ini_keys.h"
+#include "util/ini_file.h"
+#include "util/number_text.h"
+#include "util/text_utils.h"
+
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <vokcbf.h>
+
+namespace partcalc::calc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int16_t kSuccess = 1;
+
+SharedLibrary OpenLibrary(const fs::path& path, std::string_view file, bool& loaded) {
+    SharedLibrary library = path.empty() ? SharedLibrary(file) : SharedLibrary(path);
+    loaded = library.IsLoaded();
+    return library;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) {
+        text += (text.empty() ? "" : ", ") + item;
+    }
+    return text;
+}
+
+std::string SheetNames(const KDDBSheets& sheets) {
+    std::vector<std::string> names;
+    for (const Sheet& sheet : sheets.Sheets) {
+        names.push_back(LowerCase(sheet.Key));
+    }
+    return Joined(names);
+}
+
+std::string KeyNames(const Sheet& sheet) {
+    std::vector<std::string> keys;
+    for (const Parameter& P : sheet.Parameters) {
+        keys.push_back(P.Key);
+    }
+    return Joined(keys);
+}
+
+// The text a number field holds after the value was typed into it key by key
+// and the field was left, or nothing when the field would refuse a key.
+std::optional<std::string> TypedNumber(std::string_view value) {
+    std::string text;
+    for (const char c : value) {
+        const KeyDecision decision =
+            FilterNumberKey(text, static_cast<int>(text.size()), 0,
+                            static_cast<char32_t>(static_cast<unsigned char>(c)));
+        if (decision.key == 0 || decision.key > 0x7F) {
+            return std::nullopt;
+        }
+        text += static_cast<char>(decision.key);
+    }
+    return CompleteNumberText(text);
+}
+
+// The entry text of a command-line value, or why the form would not take it.
+std::string EntryOfGivenValue(const Parameter& P, const std::string& value,
+                              const MessageTable& messages, std::string& error) {
+    std::string text;
+    if (P.Format == "b") {
+        const std::string yes = FlagToBoolText(messages, "1");
+        const std::string no = FlagToBoolText(messages, "0");
+        if (value == "1" || value == "0") {
+            text = FlagToBoolText(messages, value);
+        } else if (EqualsIgnoreCase(value, yes) || EqualsIgnoreCase(value, no)) {
+            text = EqualsIgnoreCase(value, yes) ? yes : no;
+        } else {
+            error = P.Key + "=" + value + ": a yes/no value takes 1, 0, \"" + yes + "\" or \"" +
+                    no + "\"";
+            return {};
+        }
+    } else if (IsTextFormat(P.Format)) {
+        text = Trim(value);
+    } else if (const auto typed = TypedNumber(Trim(value))) {
+        text = *typed;
+    } else {
+        error = P.Key + "=" + value + ": not a number";
+        return {};
+    }
+    if (P.VType == "L" && !text.empty() && LookupItem(P.VList, text) == -1) {
+        error = P.Key + "=" + value + ": not an item of its list (" + Joined(P.VList) + ")";
+        return {};
+    }
+    return text;
+}
+
+// Confirm's steps without a window or a host to answer.
+class StoreSteps final : public StartupSteps {
+public:
+    explicit StoreSteps(std::function<void(const std::string&)> store) : store_(std::move(store)) {}
+    void InitData(std::int16_t&) override {}
+    void TranslateForm() override {}
+    void InitSheets() override {}
+    void LoadProtocolValues(const std::string&) override {}
+    void StoreProtocolValues(const std::string& protocol) override { store_(protocol); }
+    // The host's dialog and the end of the process belong to the module's run.
+    void ShowHostDialog(const std::string&) override {}
+    void Beep() override {}
+    void EndAtOnce(int) override {}
+
+private:
+    std::function<void(const std::string&)> store_;
+};
+
+} // namespace
+
+Calculator::Calculator(const CalcInstallation& installation)
+    : sheetList_(ResolveCaseInsensitive(installation.programDirectory / "partcalc.ini")),
+      messageFile_(ResolveCaseInsensitive(installation.programDirectory / "partcalc.msg")),
+      protocol_(
+          OpenLibrary(installation.protocolLibrary, kProtocolLibraryFile, protocolLibraryLoaded_),
+          session_.ProtocolStatus),
+      data_(OpenLibrary(installation.dataLibrary, kDataLibraryFile, dataLibraryLoaded_),
+            session_.DataStatus) {
+    ReadTempDirectory(session_);
+    LoadMessages(session_.MessageTable, messageFile_);
+    data_.Lib_Cbf_InitData(session_.DataHandle);
+    dataLibraryReady_ = dataLibraryLoaded_ && session_.DataStatus == CBF_OK;
+}
+
+Calculator::~Calculator() {
+    if (dataLibraryReady_) {
+        data_.Lib_Cbf_CloseData(session_.DataHandle);
+    }
+}
+
+std::optional<std::string> Calculator::InstallationError() const {
+    std::error_code error;
+    if (!fs::is_regular_file(sheetList_, error)) {
+        return "the sheet list " + sheetList_.string() + " does not exist";
+    }
+    if (!dataLibraryReady_) {
+        return "the data library " + std::string(kDataLibraryFile) + " cannot be loaded or set up";
+    }
+    const std::string data = ReadIniString(kHostIni, kDataBasesSection, kDataDirectoryKey, "");
+    if (data.empty()) {
+        return "[" + std::string(kDataBasesSection) + "] " + std::string(kDataDirectoryKey) +
+               " of " + IniFilePath(kHostIni).string() + " names no data directory";
+    }
+    if (!fs::is_directory(ResolveCaseInsensitive(data), error)) {
+        return "the data directory " + data + " does not exist";
+    }
+    return std::nullopt;
+}
+
+const Calculator::Catalogue& Calculator::CatalogueFor(const std::string& standard,
+                                                      const std::string& language) {
+    auto [found, added] = catalogues_.try_emplace({UpperCase(standard), UpperCase(language)});
+    Catalogue& catalogue = found->second;
+    if (!added) {
+        return catalogue;
+    }
+    NoCursor cursor;
+    const CatalogContext context{
+        data_, session_.DataHandle, standard, language, session_.MessageTable, cursor, sheetList_};
+    try {
+        if (!LoadSheets(catalogue.sheets, catalogue.files, context)) {
+            catalogue.error = "the sheet list " + sheetList_.string() + " cannot be read";
+        }
+    } catch (const std::exception& failure) {
+        // The module shows no part type at all then.
+        catalogue.error = std::string("the catalogue cannot be loaded (") + failure.what() +
+                          "); partcalc-check names the mistake";
+    }
+    return catalogue;
+}
+
+void Calculator::Evaluate(const Catalogue& catalogue, std::size_t position,
+                          const EntryTexts& entries, SheetReport& report) {
+    const Sheet& sheet = *catalogue.sheets.Sheets.At(position);
+    report.sheet = sheet.Key;
+    report.caption = sheet.Caption;
+    for (const Parameter& P : sheet.Parameters) {
+        report.entries.push_back(
+            {P.Key, entries.EntryText(P.index).value_or(""), RowUnitCaption(P)});
+    }
+
+    for (const Proof& proof : sheet.Proofs) {
+        const ProofOutcome outcome = EvaluateProof(sheet, entries, proof, session_.MessageTable);
+        ReportedProof reported{proof.index, proof.Test, ReportedVerdict::Passes, {}};
+        if (outcome.verdict == ProofVerdict::Violated) {
+            reported.verdict = ReportedVerdict::Violated;
+            reported.text = outcome.message;
+        } else if (outcome.verdict == ProofVerdict::CannotJudge) {
+            reported.verdict = ReportedVerdict::CannotJudge;
+            reported.text = outcome.reason;
+        }
+        if (!outcome.Passes()) {
+            report.status = CalcStatus::ProofsFail;
+        }
+        report.proofs.push_back(std::move(reported));
+    }
+
+    std::optional<std::string> dataFile;
+    if (position <= catalogue.files.SheetFiles.size()) {
+        dataFile = catalogue.files.CbfDirectory + catalogue.files.SheetFiles[position - 1];
+    }
+    ComputeSheetValues(data_, session_, dataFile, sheet, entries,
+                       [&](const TempParameter& T, const std::string& text) {
+                           ReportedValue value{T.Key, {}, text, T.Unit, std::nullopt};
+                           // What the protocol library writes for this text.
+                           NormalizeDecimalPoint(value.value);
+                           if (session_.DataStatus != kSuccess || text.empty()) {
+                               std::string reason;
+                               if (session_.DataStatus != kSuccess) {
+                                   data_.Lib_Cbf_GetLastError(session_.DataHandle, reason);
+                               }
+                               value.unreadable = reason.empty()
+                                                      ? TextOf(session_.MessageTable, kNoValue)
+                                                      : reason;
+                           }
+                           report.values.push_back(std::move(value));
+                       });
+    std::size_t n = 0;
+    if (sheet.TempParameters) {
+        for (const TempParameter& T : *sheet.TempParameters) {
+            if (n < report.values.size()) {
+                data_.Lib_Cbf_GetVarDescript(session_.DataHandle, T.iVarNo,
+                                             report.values[n].description);
+            }
+            ++n;
+        }
+    }
+}
+
+SheetReport Calculator::CalculateSheet(std::string_view sheetName,
+                                       const std::vector<GivenEntry>& given,
+                                       const std::string& standard, const std::string& language) {
+    SheetReport report;
+    report.standard = standard;
+    report.language = language;
+    if (const auto error = InstallationError()) {
+        report.status = CalcStatus::Unreadable;
+        report.error = *error;
+        return report;
+    }
+    session_.Standard = standard;
+    session_.Language = language;
+    const Catalogue& catalogue = CatalogueFor(standard, language);
+    if (catalogue.error) {
+        report.status = CalcStatus::Unreadable;
+        report.error = *catalogue.error;
+        return report;
+    }
+    std::string name(sheetName);
+    if (name.size() > 4 &&
+        EqualsIgnoreCase(std::string_view(name).substr(name.size() - 4), ".cbf")) {
+        name.resize(name.size() - 4);
+    }
+    const std::size_t position = name.find('|') == std::string::npos && !NameLeavesDirectory(name)
+                                     ? SheetOfDataFile(catalogue.sheets, name)
+                                     : 0;
+    if (position == 0) {
+        report.status = CalcStatus::BadCommandLine;
+        report.error = "unknown sheet \"" + std::string(sheetName) +
+                       "\"; the sheet list holds: " + SheetNames(catalogue.sheets);
+        return report;
+    }
+    const Sheet& sheet = *catalogue.sheets.Sheets.At(position);
+    report.sheet = sheet.Key;
+    report.caption = sheet.Caption;
+
+    std::vector<std::string> texts(sheet.Parameters.Count());
+    for (const Parameter& P : sheet.Parameters) {
+        if (P.index >= 1 && static_cast<std::size_t>(P.index) <= texts.size()) {
+            texts[static_cast<std::size_t>(P.index) - 1] = P.Default;
+        }
+    }
+    for (const GivenEntry& entry : given) {
+        const Parameter* P = sheet.Parameters.Find(entry.key);
+        if (P == nullptr || P->index < 1 || static_cast<std::size_t>(P->index) > texts.size()) {
+            report.status = CalcStatus::BadCommandLine;
+            report.error = "sheet " + LowerCase(sheet.Key) + " has no key variable \"" + entry.key +
+                           "\"; its key variables: " + KeyNames(sheet);
+            return report;
+        }
+        std::string error;
+        std::string text = EntryOfGivenValue(*P, entry.value, session_.MessageTable, error);
+        if (!error.empty()) {
+            report.status = CalcStatus::BadCommandLine;
+            report.error = error;
+            return report;
+        }
+        texts[static_cast<std::size_t>(P->index) - 1] = std::move(text);
+    }
+    Evaluate(catalogue, position, EntryTexts(std::move(texts)), report);
+    return report;
+}
+
+SheetReport Calculator::CalculateProtocol(std::string_view protocolName, bool store) {
+    SheetReport report;
+    report.protocol = std::string(protocolName);
+    const auto name = ProtocolNameFromCommandLine(std::string(kCommandLinePrefix) + " " +
+                                                  std::string(protocolName));
+    if (!name || name->empty()) {
+        report.status = CalcStatus::BadCommandLine;
+        report.error = "\"" + std::string(protocolName) + "\" is no protocol name";
+        return report;
+    }
+    report.protocol = *name;
+    std::optional<std::string> error = InstallationError();
+    if (!error && !protocolLibraryLoaded_) {
+        error = "the protocol library " + std::string(kProtocolLibraryFile) + " cannot be loaded";
+    }
+    const std::string file = SessionFilePath(session_, *name);
+    if (!error && (!fs::is_regular_file(file) || !std::ifstream(file))) {
+        error = "cannot be read: " + file +
+                (fs::exists(file) ? " cannot be opened" : " does not exist");
+    }
+    if (error) {
+        report.status = CalcStatus::Unreadable;
+        report.error = *error;
+        return report;
+    }
+
+    const MessageTable messages = std::move(session_.MessageTable);
+    const std::int16_t handle = session_.DataHandle;
+    const std::string temp = session_.TempDirectory;
+    session_ = SessionState{};
+    session_.MessageTable = messages;
+    session_.DataHandle = handle;
+    session_.TempDirectory = temp;
+    session_.ProtocolName = *name;
+    ReadProtocolSession(session_, protocol_);
+    report.standard = session_.Standard;
+    report.language = session_.Language;
+
+    const Catalogue& catalogue = CatalogueFor(session_.Standard, session_.Language);
+    if (catalogue.error) {
+        report.status = CalcStatus::Unreadable;
+        report.error = *catalogue.error;
+        return report;
+    }
+    const std::size_t position = SheetOfDataFile(catalogue.sheets, session_.DataFileName);
+    if (position == 0) {
+        report.status = CalcStatus::Unreadable;
+        report.error = "the protocol's data file \"" + session_.DataFileName +
+                       "\" is no sheet of the sheet list (" + SheetNames(catalogue.sheets) + ")";
+        return report;
+    }
+
+    // The rows as loading fills them: the protocol's value, else the default.
+    const Sheet& sheet = *catalogue.sheets.Sheets.At(position);
+    std::vector<std::string> texts(sheet.Parameters.Count());
+    std::string open = *name;
+    protocol_.Lib_Com_OpenProtocol(open);
+    for (const Parameter& P : sheet.Parameters) {
+        if (P.index < 1 || static_cast<std::size_t>(P.index) > texts.size()) {
+            continue;
+        }
+        std::string value;
+        std::string unit = "ND";
+        protocol_.Lib_Com_GetDataParam(*name, P.Key, value, unit, "");
+        texts[static_cast<std::size_t>(P.index) - 1] =
+            value.empty() ? P.Default
+                          : EntryTextOfProtocolValue(P, value, session_.MessageTable, '.');
+    }
+    protocol_.Lib_Com_CloseProtocol(*name);
+
+    const EntryTexts entries(std::move(texts));
+    Evaluate(catalogue, position, entries, report);
+    if (store && report.status == CalcStatus::Passes) {
+        report.stored = Store(catalogue, position, entries);
+        if (!report.stored) {
+            report.status = CalcStatus::Unreadable;
+            report.error = MessageText(session_.MessageTable, kNotHandedMessage, kNotHandedText);
+        }
+    }
+    return report;
+}
+
+bool Calculator::Store(const Catalogue& catalogue, std::size_t position,
+                       const EntryTexts& entries) {
+    const Sheet& sheet = *catalogue.sheets.Sheets.At(position);
+    SheetToStore toStore{sheet, sheet.Key, std::nullopt, {}, entries};
+    if (position <= catalogue.files.SheetFiles.size()) {
+        toStore.dataFile = catalogue.files.CbfDirectory + catalogue.files.SheetFiles[position - 1];
+    }
+    for (const Parameter& P : sheet.Parameters) {
+        toStore.rows.push_back({P.Key, entries.EntryText(P.index).value_or(""), RowUnitCaption(P)});
+    }
+    // The module acknowledges the host's recalculation request at start-up.
+    ReadRecalcFlag(session_, session_.ProtocolName);
+    StoreSteps steps([&](const std::string& protocol) {
+        StoreSheetValues(protocol_, data_, session_, protocol, &toStore);
+    });
+    return FinishAndReturn(session_, protocol_, steps);
+}
+
+} // namespace partcalc::calc

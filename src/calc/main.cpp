@@ -1,0 +1,60 @@
+// partcalc-calc: the module's loading, proofs and computed values without a
+// window, for catalogue authors and for hosts that recalculate their parts.
+
+#include "calc/calc_options.h"
+#include "calc/calculator.h"
+#include "calc/report_format.h"
+#include "util/file_paths.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+using namespace partcalc;
+using namespace partcalc::calc;
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const ParsedOptions parsed = ParseCalcOptions(args);
+    if (parsed.error) {
+        std::cerr << "partcalc-calc: " << *parsed.error << "\n" << kCalcUsage;
+        return ExitCodeOf(CalcStatus::BadCommandLine);
+    }
+    const CalcOptions& options = parsed.options;
+    if (options.help) {
+        std::cout << kCalcUsage;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "partcalc-calc " << PARTCALC_VERSION << "\n";
+        return 0;
+    }
+    if (options.profile) {
+        // The ini layer finds Tessaron.INI through this variable, as the module does.
+        ::setenv("TESSARON_HOME", options.profile->c_str(), 1);
+    }
+
+    CalcInstallation installation;
+    installation.programDirectory =
+        options.program ? std::filesystem::path(*options.program) : ProgramDirectory();
+    Calculator calculator(installation);
+    std::vector<SheetReport> reports;
+    if (options.sheet) {
+        reports.push_back(calculator.CalculateSheet(*options.sheet, options.entries,
+                                                    options.standard, options.language));
+    }
+    for (const std::string& protocol : options.protocols) {
+        reports.push_back(calculator.CalculateProtocol(protocol, options.store));
+    }
+
+    std::cout << (options.json ? FormatJson(reports) : FormatTable(reports));
+    for (const SheetReport& report : reports) {
+        if (report.error) {
+            std::cerr << "partcalc-calc: "
+                      << (report.protocol ? "protocol " + *report.protocol + ": " : "")
+                      << *report.error << "\n";
+        }
+    }
+    return ExitCodeOf(WorstStatus(reports));
+}

@@ -1,0 +1,145 @@
+#include "forms/widgets/results_pane.h"
+
+#include "forms/model/results_texts.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace partcalc {
+
+namespace {
+
+enum Column { kName, kValue, kUnit, kDescription, kColumns };
+
+// Shown in place of a value the library could not give.
+const QString kDash = QStringLiteral("\u2013");
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+QString SpokenText(const ComputedValue& value) {
+    QStringList parts{Q(value.key)};
+    if (!value.description.empty()) {
+        parts << Q(value.description);
+    }
+    QString amount = value.unreadable ? kDash : Q(value.value);
+    if (!value.unit.empty()) {
+        amount += ' ' + Q(value.unit);
+    }
+    parts << amount;
+    return parts.join(QStringLiteral(", "));
+}
+
+ResultsPane::ResultsPane(QWidget* parent) : QGroupBox(parent) {
+    setObjectName("ResultsPane");
+    auto* layout = new QVBoxLayout(this);
+
+    values_ = new QTreeWidget(this);
+    values_->setObjectName("ResultsValues");
+    values_->setColumnCount(kColumns);
+    values_->setHeaderHidden(true);
+    values_->setRootIsDecorated(false);
+    values_->setUniformRowHeights(true);
+    values_->setAlternatingRowColors(true);
+    values_->setSelectionMode(QAbstractItemView::SingleSelection);
+    values_->setFocusPolicy(Qt::StrongFocus);
+    values_->setTextElideMode(Qt::ElideRight);
+    values_->header()->setStretchLastSection(true);
+    values_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    values_->header()->setSectionResizeMode(kDescription, QHeaderView::Stretch);
+    layout->addWidget(values_, 1);
+
+    proofs_ = new QLabel(this);
+    proofs_->setObjectName("ResultsProofs");
+    proofs_->setTextFormat(Qt::PlainText);
+    proofs_->setWordWrap(true);
+    proofs_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    // Reached with the tab key, so the messages can be read without a mouse;
+    // after the flags, which set a policy of their own.
+    proofs_->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(proofs_);
+
+    status_ = new QLabel(this);
+    status_->setObjectName("ResultsStatus");
+    status_->setTextFormat(Qt::PlainText);
+    status_->setWordWrap(true);
+    layout->addWidget(status_);
+    ShowStatus({});
+}
+
+void ResultsPane::ShowResults(const SheetResults& results, const MessageTable& messages) {
+    setTitle(Q(TextOf(messages, kResultsTitle)));
+    ShowValues(results);
+    ShowProofs(results, messages);
+}
+
+// Items are kept while the sheet's values stay the same in number, so the
+// selection and the scroll position survive typing.
+void ResultsPane::ShowValues(const SheetResults& results) {
+    const auto count = static_cast<int>(results.values.size());
+    while (values_->topLevelItemCount() > count) {
+        delete values_->takeTopLevelItem(values_->topLevelItemCount() - 1);
+    }
+    while (values_->topLevelItemCount() < count) {
+        auto* item = new QTreeWidgetItem(values_);
+        item->setTextAlignment(kValue, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (int i = 0; i < count; ++i) {
+        const ComputedValue& value = results.values[static_cast<std::size_t>(i)];
+        QTreeWidgetItem* item = values_->topLevelItem(i);
+        item->setText(kName, Q(value.key));
+        item->setText(kValue, value.unreadable ? kDash : Q(value.value));
+        item->setText(kUnit, Q(value.unit));
+        item->setText(kDescription, Q(value.description));
+        const QString why = value.unreadable ? Q(*value.unreadable) : QString();
+        const QString tip = value.unreadable ? why : Q(value.description);
+        for (int column = 0; column < kColumns; ++column) {
+            item->setToolTip(column, tip);
+            item->setData(column, Qt::AccessibleTextRole, SpokenText(value));
+            item->setData(column, Qt::AccessibleDescriptionRole,
+                          value.unreadable ? why : Q(value.description));
+        }
+    }
+    values_->setAccessibleName(title());
+}
+
+void ResultsPane::ShowProofs(const SheetResults& results, const MessageTable& messages) {
+    QStringList lines;
+    for (const ProofState& state : results.proofs) {
+        if (state.outcome.verdict == ProofVerdict::Violated) {
+            lines << QStringLiteral("\u2022 ") + Q(state.outcome.message);
+        } else if (state.outcome.verdict == ProofVerdict::CannotJudge) {
+            lines << QStringLiteral("\u2022 ") +
+                         Q(TextOf(messages, kCannotJudge,
+                                  std::to_string(state.outcome.proof.index)));
+        }
+    }
+    const QString text = lines.isEmpty()
+                             ? Q(TextOf(messages, kEveryProofPasses))
+                             : Q(TextOf(messages, kFailingProofs)) + '\n' + lines.join('\n');
+    if (proofs_->text() != text) {
+        proofs_->setText(text);
+    }
+    proofs_->setAccessibleName(lines.isEmpty() ? text : Q(TextOf(messages, kFailingProofs)));
+    proofs_->setAccessibleDescription(text);
+    // A failing proof is what the designer must act on.
+    QPalette palette = this->palette();
+    if (!lines.isEmpty()) {
+        palette.setColor(QPalette::WindowText, kMarkColor);
+    }
+    proofs_->setPalette(palette);
+}
+
+void ResultsPane::ShowStatus(const QString& text) {
+    // A blank keeps the line's height, so the list above does not jump.
+    status_->setText(text.isEmpty() ? QStringLiteral(" ") : text);
+    status_->setAccessibleName(text);
+}
+
+} // namespace partcalc

@@ -1,3 +1,0 @@
-#include "forms/model/template_form.h"
-
-#include <QWidget>

@@ -1,0 +1,2 @@
+#include "forms/widgets/template_form_window.h"
+#include "services/host_services.h"

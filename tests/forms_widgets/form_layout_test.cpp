@@ -1,0 +1,372 @@
+// Dense sheets on the real window at every scale: no control overlaps another
+// and every control lies inside its container, in the form model's twips and
+// in the widgets' pixels. The sheets are those of the sample installation and
+// generated ones (1 to 32 rows, rows sharing a line, 0 to 4 extender buttons
+// with long captions). The scale comes from calc.ini [Font] here and from the
+// screen (QT_SCALE_FACTOR) in the runs that CTest adds.
+#include "forms/widgets/picture_view.h"
+#include "forms/widgets/window_services.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace partcalc {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Installation;
+using testing::RecordingServices;
+using testing::ScopedEnv;
+using testing::TempDir;
+using testing::WriteFile;
+
+// calc.ini [Font] for a layout factor of 1, 1.25 and 2: the font grows with
+// the layout, as a user who wants larger text would set it.
+struct FontScale {
+    const char* name;
+    const char* font;
+};
+constexpr FontScale kScales[] = {
+    {"1.0", "Name=DejaVu Sans\nSize=8.25\nResizing=1\n"},
+    {"1.25", "Name=DejaVu Sans\nSize=10.3125\nResizing=1\n"},
+    {"2.0", "Name=DejaVu Sans\nSize=12\nResizing=1.375\n"},
+};
+
+void PrintTo(const FontScale& scale, std::ostream* out) {
+    *out << scale.name;
+}
+
+// Long captions of extender buttons, as a catalogue author may write them.
+constexpr const char* kLongCaptions[] = {
+    "Spread the holes evenly over the circle",
+    "Same width for every web",
+    "Radius from the bolt circle diameter",
+    "Reset all the angles",
+};
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A generated sheet: `rows` numeric rows, some sharing a line, and
+// `buttons` extender buttons with long captions.
+struct Generated {
+    int rows;
+    // 0: none; 1: every second row shares the line before; 2: every third
+    // row does; 3: every row names row 1.
+    int sharing;
+    int buttons;
+};
+
+std::vector<Generated> GeneratedSheets() {
+    std::vector<Generated> sheets;
+    int buttons = 0;
+    for (int rows : {1, 2, 7, 8, 9, 15, 16, 17, 24, 32}) {
+        for (int sharing = 0; sharing < 4; ++sharing) {
+            sheets.push_back({rows, sharing, buttons});
+            buttons = (buttons + 1) % 5;
+        }
+    }
+    return sheets;
+}
+
+void AddGeneratedSheet(const Installation& installation, int number, const Generated& sheet) {
+    const std::string name = "gen" + std::to_string(number);
+    std::string data = "[part]\ncaption = " + std::to_string(sheet.rows) + " rows, sharing " +
+                       std::to_string(sheet.sharing) + ", " + std::to_string(sheet.buttons) +
+                       " buttons\npicture = " + name + ".svg\n";
+    std::string arange = "[Arange]\n";
+    for (int k = 1; k <= sheet.rows; ++k) {
+        const std::string key = "p" + std::to_string(k);
+        data += "\n[key " + key + "]\nunit = mm\ndefault = " + std::to_string(k) + "\n";
+        const bool shares = (sheet.sharing == 1 && k % 2 == 0) ||
+                            (sheet.sharing == 2 && k % 3 == 0) || (sheet.sharing == 3 && k > 1);
+        if (shares) {
+            arange += key + "=" + (sheet.sharing == 3 ? "p1" : "p" + std::to_string(k - 1)) + "\n";
+        }
+    }
+    std::string extenders = "[Extender]\n";
+    for (int b = 1; b <= sheet.buttons; ++b) {
+        extenders += std::to_string(b) + "=" + std::to_string(300 + b) + ";equal 1 p1\n";
+    }
+    installation.AddDataFile(name + ".cbf", data);
+    installation.AddProofFile(name + ".pro", extenders + arange);
+}
+
+struct Placed {
+    std::string name;
+    QRect rect;
+};
+
+std::string Text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
+// No two of the controls meet, and each lies inside the container.
+void ExpectApartAndInside(const std::vector<Placed>& controls, const QRect& container,
+                          const std::string& where) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_TRUE(container.contains(controls[i].rect))
+            << where << ": " << controls[i].name << " at " << Text(controls[i].rect)
+            << " leaves its container " << Text(container);
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            EXPECT_FALSE(controls[i].rect.intersects(controls[j].rect))
+                << where << ": " << controls[i].name << " at " << Text(controls[i].rect)
+                << " overlaps " << controls[j].name << " at " << Text(controls[j].rect);
+        }
+    }
+}
+
+QRect Twips(const TwipRect& place) {
+    return {place.Left, place.Top, place.Width, place.Height};
+}
+
+// The module's main window over a catalogue, the font from calc.ini.
+class LayoutRun : public ::testing::Test {
+protected:
+    LayoutRun() : xdg_("XDG_CONFIG_HOME", dir_.path().string()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(dir_.path().string()));
+    }
+
+    // The sample installation: its data, sheet list and messages.
+    void UseSample() {
+        const fs::path sample = fs::path(PARTCALC_SOURCE_DIR) / "sample";
+        for (const char* folder : {"CBF", "PROOF"}) {
+            fs::copy(sample / "data" / folder, installation_.Data() / folder,
+                     fs::copy_options::overwrite_existing);
+        }
+        installation_.SetSheetList(ReadText(sample / "program" / "partcalc.ini"));
+        messages_ = ReadText(sample / "program" / "partcalc.msg");
+        firstSheet_ = "HEXBOLT";
+    }
+
+    void UseGenerated() {
+        const fs::path sample = fs::path(PARTCALC_SOURCE_DIR) / "sample";
+        std::string list = "[SHEETS]\n";
+        int number = 0;
+        for (const Generated& sheet : GeneratedSheets()) {
+            ++number;
+            AddGeneratedSheet(installation_, number, sheet);
+            list += std::to_string(number) + "=gen" + std::to_string(number) + ".cbf\n";
+        }
+        installation_.SetSheetList(list);
+        messages_ = ReadText(sample / "program" / "partcalc.msg");
+        for (int b = 1; b <= 4; ++b) {
+            messages_ += "\n" + std::to_string(300 + b) + ":" + kLongCaptions[b - 1];
+        }
+        messages_ += "\n";
+        firstSheet_ = "GEN1";
+    }
+
+    // Loads and shows the form with calc.ini [Font] `font`.
+    void Start(const std::string& font) {
+        WriteFile(installation_.Data().parent_path() / "profile" / "Tessaron.INI",
+                  "[DataBases]\nVokData=" + installation_.Data().string() +
+                      "\nTemp=" + dir_.path().string() + "\n");
+        WriteFile(dir_.path() / "partcalc.msg", messages_);
+        WriteFile(dir_.path() / "calc.ini", "[Font]\n" + font);
+        std::string name = "P1";
+        host_.Lib_Com_OpenProtocol(name);
+        host_.Lib_Com_PutGlobalData(name, "Standard", "ISO");
+        host_.Lib_Com_PutGlobalData(name, "Language", "en");
+        host_.Lib_Com_PutDataFile(name, firstSheet_);
+        host_.Lib_Com_CloseProtocol(name);
+
+        windows_.emplace(dir_.path() / "calc.ini", "partcalc-layout-test");
+        window_ = std::make_unique<TemplateFormWindow>();
+        services_.windows = &*windows_;
+        FormEnvironment environment;
+        environment.programDirectory = dir_.path();
+        environment.programName = "partcalc";
+        environment.sheetList = installation_.SheetList();
+        environment.messageFile = dir_.path() / "partcalc.msg";
+        environment.anotherInstanceRunning = [] { return false; };
+        form_ = std::make_unique<TemplateForm>(FormContext{session_, protocol_, data_, ui_, cursor_,
+                                                           forms_, services_, viewer_, *window_,
+                                                           std::move(environment)});
+        window_->Attach(*form_);
+        windows_->Attach(*window_, cursor_);
+        ASSERT_TRUE(form_->Load("/C_BASE P1"));
+        window_->ShowForm();
+        QApplication::processEvents();
+    }
+
+    ~LayoutRun() override {
+        if (form_) {
+            data_.Lib_Cbf_CloseData(session_.DataHandle);
+        }
+        form_.reset();
+        window_.reset();
+    }
+
+    // Every tab in turn, each checked in the model and on the widgets.
+    void CheckEveryTab(const std::string& scale) {
+        QTabBar* tabs = window_->TabStrip1();
+        ASSERT_GT(tabs->count(), 0);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            ASSERT_EQ(form_->SelectedTab(), static_cast<std::size_t>(i) + 1);
+            const std::string where = "scale " + scale + ", tab " + std::to_string(i + 1) + " (" +
+                                      form_->Tabs()[static_cast<std::size_t>(i)].tooltip + ")";
+            CheckModel(where);
+            CheckWidgets(where);
+        }
+    }
+
+    void CheckModel(const std::string& where) {
+        std::vector<Placed> inFrame;
+        const auto& rows = form_->Rows();
+        for (std::size_t k = 1; k <= rows.size(); ++k) {
+            const ParameterRow& row = rows[k - 1];
+            if (!row.Combo_L.visible) {
+                continue;
+            }
+            const std::string n = std::to_string(k);
+            inFrame.push_back({"Label1(" + n + ")", Twips(row.Label1.place)});
+            inFrame.push_back({"Combo_L(" + n + ")", Twips(row.Combo_L.place)});
+            inFrame.push_back({"LblUnit(" + n + ")", Twips(row.LblUnit.place)});
+        }
+        const auto& buttons = form_->Extenders();
+        for (std::size_t k = 1; k <= buttons.size(); ++k) {
+            if (buttons[k - 1].visible) {
+                inFrame.push_back(
+                    {"CommandExtender(" + std::to_string(k) + ")", Twips(buttons[k - 1].place)});
+            }
+        }
+        const TwipRect& frame = form_->Frame().place;
+        ExpectApartAndInside(inFrame, QRect(0, 0, frame.Width, frame.Height),
+                             "model, " + where + ", in Frame1");
+        ExpectApartAndInside({{"Frame1", Twips(frame)}, {"Slide1", Twips(form_->Slide().place)}},
+                             Twips(form_->TabStrip().place), "model, " + where + ", in TabStrip1");
+        ExpectApartAndInside({{"TabStrip1", Twips(form_->TabStrip().place)},
+                              {"Command1", Twips(form_->ConfirmButton().place)},
+                              {"Command2", Twips(form_->CheckButton().place)}},
+                             QRect(0, 0, form_->Window().place.Width, form_->Window().place.Height),
+                             "model, " + where + ", in TemplateForm");
+    }
+
+    void CheckWidgets(const std::string& where) {
+        QGroupBox* frame = window_->Frame1();
+        std::vector<Placed> inFrame;
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible()) {
+                inFrame.push_back({child->objectName().toStdString(), child->geometry()});
+            }
+            if (auto* button = qobject_cast<QPushButton*>(child); button && button->isVisible()) {
+                // Its caption shows whole.
+                EXPECT_GE(button->width(), button->sizeHint().width())
+                    << where << ": " << button->objectName().toStdString() << " \""
+                    << button->text().toStdString() << "\"";
+            }
+        }
+        ExpectApartAndInside(inFrame, FrameContents(*frame), "widgets, " + where + ", in Frame1");
+
+        QWidget* client = window_->centralWidget();
+        QWidget* pane = client->findChild<QWidget*>("TabStrip1Pane");
+        ASSERT_NE(pane, nullptr);
+        ExpectApartAndInside(
+            {{"Frame1", frame->geometry()}, {"Slide1", window_->Slide1()->geometry()}},
+            pane->geometry(), "widgets, " + where + ", on the tab strip's page");
+        // The tab strip is its tabs and the pane below them, which meet on
+        // the pane's top border line.
+        const QRect strip = window_->TabStrip1()->geometry().united(pane->geometry());
+        ExpectApartAndInside({{"TabStrip1", strip},
+                              {"Command1", window_->Command1()->geometry()},
+                              {"Command2", window_->Command2()->geometry()}},
+                             client->rect(), "widgets, " + where + ", in the window");
+        EXPECT_LE(window_->TabStrip1()->geometry().bottom(), pane->geometry().top() + 1) << where;
+    }
+
+    // The frame's inside: within its border line, on whose top edge the
+    // caption stands.
+    static QRect FrameContents(const QGroupBox& frame) {
+        QStyleOptionGroupBox option;
+        option.initFrom(&frame);
+        option.text = frame.title();
+        option.lineWidth = 1;
+        option.textAlignment = frame.alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        return frame.style()
+            ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, &frame)
+            .adjusted(option.lineWidth, option.lineWidth, -option.lineWidth, -option.lineWidth);
+    }
+
+private:
+    // The window services real, the rest of the form's calls recorded.
+    class Services final : public RecordingServices {
+    public:
+        WindowServices* windows = nullptr;
+        void ApplyFontSettings() override { windows->ApplyFontSettings(); }
+        void RestorePlacement() override { windows->RestorePlacement(); }
+    };
+
+    TempDir dir_;
+    ScopedEnv xdg_;
+    Installation installation_;
+    std::string messages_;
+    std::string firstSheet_;
+    SessionState session_;
+    ProtocolLibrary protocol_{SharedLibrary(fs::path(PARTCALC_PROTOCOL_LIBRARY)),
+                              session_.ProtocolStatus};
+    DataLibrary data_{SharedLibrary(fs::path(PARTCALC_DATA_LIBRARY)), session_.DataStatus};
+    std::int16_t hostStatus_ = 0;
+    ProtocolLibrary host_{SharedLibrary(fs::path(PARTCALC_PROTOCOL_LIBRARY)), hostStatus_};
+    testing::RecordingUi ui_;
+    testing::RecordingCursor cursor_;
+    TopLevelForms forms_;
+    Services services_;
+    testing::RecordingViewer viewer_;
+    std::optional<WindowServices> windows_;
+    std::unique_ptr<TemplateFormWindow> window_;
+    std::unique_ptr<TemplateForm> form_;
+};
+
+class SampleSheetsLayout : public LayoutRun, public ::testing::WithParamInterface<FontScale> {};
+
+TEST_P(SampleSheetsLayout, NoControlOverlapsAnotherOrLeavesItsContainer) {
+    UseSample();
+    Start(GetParam().font);
+    CheckEveryTab(GetParam().name);
+}
+
+class GeneratedSheetsLayout : public LayoutRun, public ::testing::WithParamInterface<FontScale> {};
+
+TEST_P(GeneratedSheetsLayout, NoControlOverlapsAnotherOrLeavesItsContainer) {
+    UseGenerated();
+    Start(GetParam().font);
+    CheckEveryTab(GetParam().name);
+}
+
+std::string ScaleName(const ::testing::TestParamInfo<FontScale>& info) {
+    std::string name = std::string("Scale") + info.param.name;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, SampleSheetsLayout, ::testing::ValuesIn(kScales), ScaleName);
+INSTANTIATE_TEST_SUITE_P(Fonts, GeneratedSheetsLayout, ::testing::ValuesIn(kScales), ScaleName);
+
+} // namespace
+} // namespace partcalc

@@ -1,0 +1,174 @@
+// The results pane, its proof marks and the screen-reader texts over the real
+// form model and data library, driven by real widget events.
+#include "forms/model/results_setting.h"
+#include "forms/widgets/live_results.h"
+#include "forms/widgets/results_pane.h"
+#include "window_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+namespace partcalc {
+namespace {
+
+using testing::WindowFixture;
+
+class ResultsPaneTest : public ::testing::Test, public WindowFixture {
+protected:
+    std::unique_ptr<ResultsPane> pane;
+    std::unique_ptr<LiveResults> live;
+
+    // The window with the pane (or without, as calc.ini can ask), shown.
+    void Start(bool withPane = true) {
+        if (withPane) {
+            pane = std::make_unique<ResultsPane>();
+        }
+        beforeLoad = [this](TemplateFormWindow& w) {
+            if (pane) {
+                w.SetResultsPane(pane.get());
+            }
+        };
+        Load();
+        live = std::make_unique<LiveResults>(*window, *form, data, session, pane.get());
+        window->ShowForm();
+        live->RecomputeNow();
+    }
+
+    void Retype(int k, const QString& keys) {
+        QComboBox* combo = window->Combo_L(k);
+        combo->setFocus(Qt::MouseFocusReason);
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo, keys);
+    }
+
+    QString Shown(int column) { return pane->Values()->topLevelItem(0)->text(column); }
+
+    ~ResultsPaneTest() override {
+        // The pane leaves its window before the window goes.
+        live.reset();
+        pane.reset();
+    }
+};
+
+TEST_F(ResultsPaneTest, ShowsTheComputedValuesAndFollowsABurstOfKeysOnce) {
+    Start();
+    ASSERT_EQ(pane->Values()->topLevelItemCount(), 1);
+    EXPECT_EQ(Shown(0), "m");
+    EXPECT_EQ(Shown(1), "273"); // d 6 times l 45,5 from the protocol
+    EXPECT_EQ(Shown(2), "g");
+    EXPECT_EQ(pane->title(), "Results");
+
+    const int before = live->Recomputations();
+    Retype(1, "12");
+    // The keys of a burst are not held up by a recomputation each.
+    EXPECT_EQ(live->Recomputations(), before);
+    EXPECT_EQ(Shown(1), "273");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return live->Recomputations() > before; }, 2000));
+    EXPECT_EQ(live->Recomputations(), before + 1);
+    EXPECT_EQ(Shown(1), "546");
+    EXPECT_EQ(pane->Values()->topLevelItem(0)->data(1, Qt::AccessibleTextRole).toString(),
+              "m, 546 g");
+}
+
+TEST_F(ResultsPaneTest, AFailingProofMarksItsRowAndCheckSaysWhenAllPass) {
+    Start();
+    Retype(1, "-1");
+    live->RecomputeNow();
+    QLabel* mark = window->Frame1()->findChild<QLabel*>("ProofMark(1)");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->toolTip(), "d must be positive");
+    EXPECT_LT(mark->geometry().right(), window->Combo_L(1)->geometry().left());
+    EXPECT_EQ(window->Frame1()->findChild<QLabel*>("ProofMark(2)"), nullptr);
+    EXPECT_TRUE(pane->Proofs()->text().contains("d must be positive"));
+    EXPECT_EQ(window->Combo_L(1)->accessibleDescription(), "d must be positive");
+
+    // Check shows the message box as always, and no status line.
+    window->Command2()->click();
+    ASSERT_EQ(recordingUi.messages.size(), 1u);
+    EXPECT_EQ(pane->Status()->accessibleName(), "");
+
+    Retype(1, "6");
+    live->RecomputeNow();
+    EXPECT_FALSE(mark->isVisible());
+    EXPECT_EQ(pane->Proofs()->text(), "Every proof passes.");
+    window->Command2()->click();
+    EXPECT_EQ(recordingUi.messages.size(), 1u);
+    EXPECT_EQ(pane->Status()->text(), "Checked, every proof passes.");
+    // The next change of an entry makes the status old news.
+    Retype(1, "7");
+    EXPECT_EQ(pane->Status()->accessibleName(), "");
+}
+
+TEST_F(ResultsPaneTest, RowsAndButtonsHaveNamesAndDescriptions) {
+    Start();
+    EXPECT_EQ(window->Combo_L(1)->accessibleName(), "d, 6 mm");
+    EXPECT_EQ(window->Combo_L(4)->accessibleName(), "n, 2");
+    EXPECT_EQ(window->Label1(1)->accessibleName(), "d");
+    EXPECT_EQ(window->CommandExtender(1)->accessibleName(), "l = 25");
+    EXPECT_FALSE(window->CommandExtender(1)->accessibleDescription().isEmpty());
+    EXPECT_EQ(window->Command1()->accessibleName(), "OK");
+    EXPECT_FALSE(window->Command1()->accessibleDescription().isEmpty());
+    EXPECT_FALSE(window->Command2()->accessibleDescription().isEmpty());
+    Retype(1, "8");
+    live->RecomputeNow();
+    EXPECT_EQ(window->Combo_L(1)->accessibleName(), "d, 8 mm");
+}
+
+TEST_F(ResultsPaneTest, TheKeyboardReachesThePane) {
+    Start();
+    std::set<QWidget*> reached;
+    QWidget* widget = window->TabStrip1();
+    for (int steps = 0; steps < 200 && widget != nullptr; ++steps) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()) {
+            reached.insert(widget);
+        }
+        widget = widget->nextInFocusChain();
+    }
+    EXPECT_TRUE(reached.contains(pane->Values()));
+    EXPECT_TRUE(reached.contains(pane->Proofs()));
+    EXPECT_TRUE(reached.contains(window->Command1()));
+    EXPECT_TRUE(reached.contains(window->Combo_L(1)));
+}
+
+TEST_F(ResultsPaneTest, TheWindowGrowsToHoldThePane) {
+    Start();
+    const QRect place = pane->geometry();
+    EXPECT_EQ(place.left(), window->TabStrip1()->geometry().right() + 1 + 8); // 120 twips
+    EXPECT_GE(window->centralWidget()->width(), place.right() + 1);
+    EXPECT_EQ(place.top(), window->TabStrip1()->geometry().top());
+    EXPECT_EQ(place.bottom(), window->Command1()->geometry().bottom());
+}
+
+TEST_F(ResultsPaneTest, WithoutThePaneTheWindowKeepsItsSizeAndRowsStillHaveNames) {
+    Start(false);
+    EXPECT_EQ(window->centralWidget()->width(), window->TabStrip1()->geometry().right() + 1 + 8);
+    EXPECT_EQ(window->Combo_L(1)->accessibleName(), "d, 6 mm");
+}
+
+TEST(ResultsSetting, OnlyAZeroHidesThePane) {
+    testing::TempDir dir;
+    const auto file = dir.path() / "calc.ini";
+    EXPECT_TRUE(ResultsPaneShown(file)); // no file
+    const struct {
+        const char* text;
+        bool shown;
+    } cases[] = {
+        {"[Font]\nSize=8\n", true},       {"[Results]\nPane=0\n", false},
+        {"[results]\npane= 0 \n", false}, {"[Results]\nPane=1\n", true},
+        {"[Results]\nPane=\n", true},     {"[Results]\nPane=no\n", true},
+    };
+    for (const auto& c : cases) {
+        testing::WriteFile(file, c.text);
+        EXPECT_EQ(ResultsPaneShown(file), c.shown) << c.text;
+    }
+}
+
+} // namespace
+} // namespace partcalc
