@@ -251,6 +251,19 @@ TEST(PlantedMistakes, EachIsNamedWithFileLineAndPlainWords) {
     }
 }
 
+TEST(PlantedMistakes, RangeRowsHoldTheListItemsBetweenTheirBounds) {
+    const Findings findings =
+        Installation({{"nut.cbf", "list = 8; 10; 12", "list = 8; 10; 11; 12; 14"},
+                      {"nut.cbf", "row = 12 | 18", "row = over 10 up to 12 | 18"}})
+            .Check();
+    EXPECT_TRUE(Holds(findings, "nut.cbf", 9, E, "list item \"14\" of d has no row"))
+        << Listing(findings);
+    for (const char* held : {"\"11\"", "\"12\""}) {
+        EXPECT_EQ(Listing(findings).find(std::string("list item ") + held), std::string::npos)
+            << Listing(findings);
+    }
+}
+
 TEST(PlantedMistakes, ManyCombinationsAreSampledTheSameWayEveryRun) {
     // 3 x 3 combinations against a limit of 4: a sample of 5, every item
     // among them.
