@@ -251,8 +251,9 @@ struct TableChecker {
                 }
                 std::string text = TableName(table) + ", column " + column + ": " + Quoted(cell) +
                                    " is not a number, so " + reader->name +
-                                   " is a text in this row and every formula that uses it "
-                                   "fails";
+                                   " is a text in this row: the host gets it as written, "
+                                   "and every formula that uses " +
+                                   reader->name + " fails";
                 if (const auto comma = cell.find(','); comma != std::string::npos) {
                     std::string withPoint = cell;
                     withPoint[comma] = '.';
