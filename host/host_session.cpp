@@ -2,6 +2,7 @@
 
 #include "util/host_ini_keys.h"
 #include "util/ini_file.h"
+#include "util/text_utils.h"
 #include "vokcomm.h"
 
 #include <cstdlib>
@@ -36,6 +37,10 @@ fs::path TempDirectoryOf(const SessionSetup& setup) {
     return setup.profile / "temp";
 }
 
+fs::path SessionFileOf(const SessionSetup& setup) {
+    return TempDirectoryOf(setup) / (UpperCase(setup.protocol) + ".tmp");
+}
+
 void PrepareSession(const SessionSetup& setup) {
     fs::create_directories(setup.profile);
     fs::create_directories(TempDirectoryOf(setup));
@@ -44,6 +49,15 @@ void PrepareSession(const SessionSetup& setup) {
     WriteIniString(ini, kDataBasesSection, kDataDirectoryKey, setup.dataDirectory.string());
     WriteIniString(ini, kDataBasesSection, kClipProtocolKey, "VOKCLIP");
     WriteIniString(ini, kDataBasesSection, kTempDirectoryKey, TempDirectoryOf(setup).string());
+    if (!setup.continueProtocol && !setup.protocol.empty()) {
+        // What an earlier run stored would come back as values the host gave.
+        std::error_code error;
+        fs::remove(SessionFileOf(setup), error);
+        if (error) {
+            throw std::runtime_error("cannot remove the earlier protocol " +
+                                     SessionFileOf(setup).string() + ": " + error.message());
+        }
+    }
 
     std::string name = setup.protocol;
     Check(Com_OpenProtocol(name.data()), "Com_OpenProtocol");
@@ -60,7 +74,7 @@ void PrepareSession(const SessionSetup& setup) {
     }
     Check(Com_CloseProtocol(p), "Com_CloseProtocol");
 
-    const std::string session = (TempDirectoryOf(setup) / (setup.protocol + ".tmp")).string();
+    const std::string session = SessionFileOf(setup).string();
     WriteIniString(session, "Acad", "Id", setup.drawingId);
     WriteIniString(session, "Acad", "ReCalc", setup.recalc ? "1" : "0");
     WriteIniString(session, "Main", "View", setup.view);

@@ -19,16 +19,19 @@ struct SessionSetup {
     std::string drawingId = "DRAWING-1";
     std::string view = "Front";
     bool recalc = false;
+    bool continueProtocol = false; // keep what an earlier run left in the protocol
     std::vector<std::pair<std::string, std::string>> values; // key, value (unit "ND")
 };
 
 // Writes Tessaron.INI into the profile, makes the temp directory, and prepares
-// the protocol through the protocol library as a host does. Throws
-// std::runtime_error when a step fails.
+// the protocol through the protocol library as a host does, on a fresh session
+// file unless `continueProtocol`. Throws std::runtime_error when a step fails.
 void PrepareSession(const SessionSetup& setup);
 
-// The temp directory the prepared session uses.
+// The temp directory the prepared session uses, and the protocol's session file
+// in it.
 std::filesystem::path TempDirectoryOf(const SessionSetup& setup);
+std::filesystem::path SessionFileOf(const SessionSetup& setup);
 
 // What came back: the return code and every stored value with its unit.
 struct ProtocolReport {

@@ -2,9 +2,11 @@
 // object and the calculation server on the session bus, starts the module on
 // the session, and shows the protocol that came back. Scripted from the
 // command line for tests and demos, or with a window for a person.
+#include "command_line.h"
 #include "host_objects.h"
 #include "host_session.h"
 #include "host_window.h"
+#include "program_folder.h"
 #include "util/file_paths.h"
 #include "util/ini_file.h"
 
@@ -16,99 +18,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace {
 
 using namespace partcalc::host;
-
-void Usage() {
-    std::cerr << "usage: partcalc-host --profile DIR --data DIR [--protocol NAME]\n"
-                 "         [--standard S] [--language L] [--datafile NAMES] [--recalc]\n"
-                 "         [--value KEY=VALUE]... [--module PATH] [--timeout SECONDS]\n"
-                 "         [--measure LENGTH|never|off] [--measure-delay MS] [--window] [--serve]\n"
-                 "  --measure LENGTH  answer every measurement with LENGTH (-1: nothing measured)\n"
-                 "  --measure never   take the measurement but never answer\n"
-                 "  --measure off     refuse to measure\n"
-                 "  --window          a window shows the protocols and takes measured lengths\n"
-                 "  --serve           serve the bus objects without starting the module\n";
-}
-
-struct Options {
-    SessionSetup setup;
-    std::string module;
-    int timeoutSeconds = 120;
-    std::string measure = "off";
-    int measureDelayMs = 100;
-    bool window = false;
-    bool serve = false;
-};
-
-std::optional<Options> ParseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto next = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) {
-                return std::nullopt;
-            }
-            return std::string(argv[++i]);
-        };
-        std::optional<std::string> value;
-        if (arg == "--recalc") {
-            options.setup.recalc = true;
-            continue;
-        }
-        if (arg == "--window") {
-            options.window = true;
-            continue;
-        }
-        if (arg == "--serve") {
-            options.serve = true;
-            continue;
-        }
-        if (!(value = next())) {
-            return std::nullopt;
-        }
-        try {
-            // The module runs elsewhere: folders are handed on as absolute paths.
-            if (arg == "--profile") {
-                options.setup.profile = std::filesystem::absolute(*value);
-            } else if (arg == "--data") {
-                options.setup.dataDirectory = std::filesystem::absolute(*value);
-            } else if (arg == "--protocol") {
-                options.setup.protocol = *value;
-            } else if (arg == "--standard") {
-                options.setup.standard = *value;
-            } else if (arg == "--language") {
-                options.setup.language = *value;
-            } else if (arg == "--datafile") {
-                options.setup.dataFile = *value;
-            } else if (arg == "--value") {
-                const auto equals = value->find('=');
-                options.setup.values.emplace_back(
-                    value->substr(0, equals),
-                    equals == std::string::npos ? "" : value->substr(equals + 1));
-            } else if (arg == "--module") {
-                options.module = *value;
-            } else if (arg == "--timeout") {
-                options.timeoutSeconds = std::stoi(*value);
-            } else if (arg == "--measure") {
-                options.measure = *value;
-            } else if (arg == "--measure-delay") {
-                options.measureDelayMs = std::stoi(*value);
-            } else {
-                return std::nullopt;
-            }
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }
-    if (options.setup.profile.empty() || options.setup.dataDirectory.empty() ||
-        partcalc::NameLeavesDirectory(options.setup.protocol)) {
-        return std::nullopt;
-    }
-    return options;
-}
 
 void Print(const std::string& text) {
     std::cout << text << std::flush;
@@ -117,12 +31,15 @@ void Print(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> parsed = ParseOptions(argc, argv);
-    if (!parsed) {
-        Usage();
-        return 2;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
     }
-    const Options& options = *parsed;
+    const std::variant<HostOptions, int> parsed = ReadCommandLine(arguments);
+    if (const int* exitCode = std::get_if<int>(&parsed)) {
+        return *exitCode;
+    }
+    const HostOptions& options = std::get<HostOptions>(parsed);
     std::unique_ptr<QCoreApplication> app = options.window
                                                 ? std::make_unique<QApplication>(argc, argv)
                                                 : std::make_unique<QCoreApplication>(argc, argv);
@@ -134,6 +51,21 @@ int main(int argc, char** argv) {
     }
     Print("Prepared protocol " + options.setup.protocol + " in " +
           TempDirectoryOf(options.setup).string() + "\n");
+    std::string modulePath = options.module;
+    std::optional<StagedProgram> staged;
+    if (options.program) {
+        try {
+            staged.emplace(modulePath, *options.program);
+        } catch (const std::exception& error) {
+            std::cerr << "partcalc-host: " << error.what() << "\n";
+            return 1;
+        }
+        modulePath = staged->Module().string();
+        Print("Program files of the module in " + staged->Module().parent_path().string() + ":\n");
+        for (const std::string& source : staged->Sources()) {
+            Print("  " + source + "\n");
+        }
+    }
 
     const auto writeAnswer = [](const std::string& length) {
         partcalc::WriteIniString("measure.ini", "Measure", "Length", length);
@@ -213,14 +145,14 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&module, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            std::cerr << "partcalc-host: cannot start " << options.module << "\n";
+            std::cerr << "partcalc-host: cannot start " << modulePath << "\n";
             QCoreApplication::exit(1);
         }
     });
 
     if (!options.module.empty() && !options.serve) {
         module.setProcessChannelMode(QProcess::ForwardedChannels);
-        module.start(QString::fromStdString(options.module),
+        module.start(QString::fromStdString(modulePath),
                      {QStringLiteral("/C_BASE"), QString::fromStdString(options.setup.protocol)});
         deadline.start(options.timeoutSeconds * 1000);
     } else if (options.serve || window) {
