@@ -1,5 +1,6 @@
 // Arbitrary bytes as an ini file: parsing, reading, writing and writing back
-// must never crash, and a write must keep every line it did not touch.
+// must never crash, a write must keep every line it did not touch, and every
+// line number the document gives lies in the file and agrees with the layout.
 #include "util/ini_document.h"
 
 #include <cstddef>
@@ -13,6 +14,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto document = partcalc::IniDocument::Parse(text);
     (void)document.Get("SHEETS", "1");
     (void)document.Entries("PROOF");
+    int lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        lines +=
+            text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+    }
+    int previous = 0;
+    for (const auto& section : document.Layout()) {
+        // Sections stand in file order, each key after its section.
+        if (section.line <= previous || section.line > lines) {
+            std::abort();
+        }
+        previous = section.line;
+        for (const auto& key : section.keys) {
+            if (key.line <= previous || key.line > lines) {
+                std::abort();
+            }
+            previous = key.line;
+            if (!section.shadowed && !key.shadowed &&
+                document.KeyLine(section.name, key.name) != key.line) {
+                std::abort();
+            }
+        }
+    }
     const std::string before = document.Serialize();
     // Parsing what we wrote gives the same document again.
     if (partcalc::IniDocument::Parse(before).Serialize() != before) {

@@ -32,6 +32,7 @@ run ini_read_bench
 run data_library_bench
 run checks_bench
 run results_bench
+run checker_bench
 run calc_bench
 
 awk -F'\t' '
@@ -64,6 +65,8 @@ awk -F'\t' '
     row("60 passing proofs", t["BM_CalculateSixtyPassingProofs"], "one 60 Hz frame", 16667, "")
     row("results pane after a key, 200 values", t["BM_RecomputeAfterKeystroke"],
         "a quarter of a 60 Hz frame", 4167, "<=1")
+    row("catalogue check, 254 sheets", t["BM_CheckCatalogue/254"], "loading them",
+        t["BM_LoadCatalogueFloor/254"], "")
     row("extender click, 255 actions", t["BM_ExtenderClick255Actions"], "one 60 Hz frame", 16667,
         "")
     row("partcalc-calc --store, one bolt protocol", t["BM_RecalculateProtocol"],

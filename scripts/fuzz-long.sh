@@ -10,14 +10,14 @@ seconds=${1:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PARTCALC_BUILD:-$root/build/sanitize}
 targets=(ini_text_fuzz number_text_fuzz message_line_fuzz data_file_fuzz protocol_fuzz
-         checks_proof_fuzz checks_extender_fuzz)
+         checks_proof_fuzz checks_extender_fuzz checker_fuzz)
 if (($# > 1)); then
   targets=("${@:2}")
 fi
 declare -A seeds=([ini_text_fuzz]=ini_text [number_text_fuzz]=number_text
                   [message_line_fuzz]=message_line [data_file_fuzz]=data_file
                   [protocol_fuzz]=protocol_text [checks_proof_fuzz]=checks_proof
-                  [checks_extender_fuzz]=checks_extender)
+                  [checks_extender_fuzz]=checks_extender [checker_fuzz]=checker)
 
 # Copies of the binaries, so a rebuild during the run does not pull them away.
 bin=$(mktemp -d)

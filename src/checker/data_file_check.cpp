@@ -1,13 +1,17 @@
 #include "checker/data_file_check.h"
 
 #include "checker/data_format_check.h"
-#include "checker/ini_lines.h"
+#include "checker/formula_words.h"
+#include "checker/picture_check.h"
 #include "forms/model/entry_rules.h"
 #include "session/messages.h"
 #include "util/file_paths.h"
+#include "util/ini_file.h"
+#include "util/regular_file.h"
 #include "util/text_utils.h"
 
 #include <filesystem>
+#include <map>
 #include <vokcbf.h>
 
 namespace partcalc::checker {
@@ -20,27 +24,29 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+using SectionAt = IniDocument::SectionAt;
+using KeyAt = IniDocument::KeyAt;
+
 // The section of a variable: "[key NAME]" or "[calc NAME]", blanks and case
-// as they come.
-const IniLines::Section* VariableSection(const IniLines* lines, std::string_view kind,
-                                         std::string_view name) {
-    if (lines == nullptr) {
-        return nullptr;
-    }
-    for (const IniLines::Section& s : lines->Sections()) {
+// as they come; the `earlier`+1-th of that name, so that a repeated name is
+// found where it is repeated.
+const SectionAt* VariableSection(const std::vector<SectionAt>& layout, std::string_view kind,
+                                 std::string_view name, int earlier) {
+    for (const SectionAt& s : layout) {
         const std::string word = GetPiece(s.name, 0, " ");
-        if (EqualsIgnoreCase(word, kind) && EqualsIgnoreCase(GetPiece(s.name, 1, " "), name)) {
+        if (EqualsIgnoreCase(word, kind) && EqualsIgnoreCase(GetPiece(s.name, 1, " "), name) &&
+            earlier-- == 0) {
             return &s;
         }
     }
     return nullptr;
 }
 
-int SettingLine(const IniLines::Section* section, std::string_view setting) {
+int SettingLine(const SectionAt* section, std::string_view setting) {
     if (section == nullptr) {
         return 0;
     }
-    for (const IniLines::Key& key : section->keys) {
+    for (const KeyAt& key : section->keys) {
         if (EqualsIgnoreCase(key.name, setting)) {
             return key.line;
         }
@@ -48,11 +54,11 @@ int SettingLine(const IniLines::Section* section, std::string_view setting) {
     return section->line;
 }
 
-bool HasSetting(const IniLines::Section* section, std::string_view setting) {
+bool HasSetting(const SectionAt* section, std::string_view setting) {
     if (section == nullptr) {
         return false;
     }
-    for (const IniLines::Key& key : section->keys) {
+    for (const KeyAt& key : section->keys) {
         if (EqualsIgnoreCase(key.name, setting)) {
             return true;
         }
@@ -75,12 +81,11 @@ struct Reporter {
 };
 
 // A setting of a text that has no version for the language.
-void CheckLanguage(const IniLines& lines, const std::string& file, std::string_view language,
-                   Findings& findings) {
-    const IniLines::Section* part = lines.Find("part");
+void CheckLanguage(const std::vector<SectionAt>& layout, const SectionAt* part,
+                   const std::string& file, std::string_view language, Findings& findings) {
     std::string fileLanguage = "en";
     if (part != nullptr) {
-        for (const IniLines::Key& key : part->keys) {
+        for (const KeyAt& key : part->keys) {
             if (EqualsIgnoreCase(key.name, "language")) {
                 fileLanguage = key.value;
             }
@@ -90,7 +95,7 @@ void CheckLanguage(const IniLines& lines, const std::string& file, std::string_v
         return;
     }
     const std::string tag = "[" + std::string(language) + "]";
-    for (const IniLines::Section& s : lines.Sections()) {
+    for (const SectionAt& s : layout) {
         const std::string kind = LowerCase(GetPiece(s.name, 0, " "));
         const std::string_view setting = kind == "part" ? "caption" : "text";
         if (kind != "part" && kind != "key") { // computed texts are never shown
@@ -105,6 +110,32 @@ void CheckLanguage(const IniLines& lines, const std::string& file, std::string_v
     }
 }
 
+// Far above any drawing of a part, as the module's windows read them.
+constexpr std::size_t kLargestPicture = 64 * 1024 * 1024;
+
+bool IsSvgName(const fs::path& file) {
+    const std::string extension = LowerCase(file.extension().string());
+    return extension == ".svg" || extension == ".svgz";
+}
+
+// Why the module cannot show the file; empty when it can or when the file
+// does not exist (that is said on its own).
+std::optional<std::string> UnreadablePicture(const fs::path& file) {
+    std::error_code error;
+    const fs::path path = ResolveCaseInsensitive(file);
+    if (!fs::exists(path, error)) {
+        return std::nullopt;
+    }
+    const auto content = ReadRegularFile(path, Links::Follow, kLargestPicture + 1);
+    if (!content) {
+        return "the file cannot be read";
+    }
+    if (content->size() > kLargestPicture) {
+        return "the file is larger than 64 MB";
+    }
+    return PictureFault(*content, IsSvgName(path));
+}
+
 // The module's tab image: the picture's file name up to its first ".", with
 // ".bmp", in the picture's folder.
 void CheckPicture(const std::string& picture, const std::string& file, int line,
@@ -116,6 +147,11 @@ void CheckPicture(const std::string& picture, const std::string& file, int line,
     std::error_code error;
     if (!fs::is_regular_file(ResolveCaseInsensitive(picture), error)) {
         findings.Error(file, line, "the picture " + picture + " does not exist");
+    } else if (const auto fault = UnreadablePicture(picture)) {
+        findings.Error(file, line,
+                       "the picture " + picture + " cannot be shown: " + *fault +
+                           "; the picture stays empty (formats that work: " +
+                           std::string(kPictureFormats) + ")");
     }
     const fs::path path(picture);
     const std::string name = path.filename().string();
@@ -131,7 +167,43 @@ void CheckPicture(const std::string& picture, const std::string& file, int line,
         findings.Warning(file, line,
                          "the tab image " + image.string() +
                              " does not exist, so the tab shows the caption");
+    } else if (const auto fault = UnreadablePicture(image)) {
+        findings.Warning(file, line,
+                         "the tab image " + image.string() + " cannot be read: " + *fault +
+                             ", so the tab shows the caption (tab images are 32 x 32 BMP "
+                             "files; formats that work: " +
+                             std::string(kPictureFormats) + ")");
     }
+}
+
+// A refused formula, in plain words where the mistake is a common one.
+void ExplainFormulaRefusal(const std::vector<SectionAt>& layout, Finding& refusal) {
+    for (const SectionAt& s : layout) {
+        for (const KeyAt& key : s.keys) {
+            if (key.line != refusal.line || !EqualsIgnoreCase(key.name, "formula")) {
+                continue;
+            }
+            if (const auto plain = ExplainFormula(key.value)) {
+                refusal.text = "formula of " + GetPiece(s.name, 1, " ") + ": " + *plain;
+            }
+            return;
+        }
+    }
+}
+
+// What the library reads as a number key's value: a number at the start.
+bool StartsWithNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        text.remove_prefix(1);
+    }
+    if (!text.empty() && (text.front() == '.' || text.front() == ',')) {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
+
+bool IsNumberFormat(std::string_view format) {
+    return format != "b" && format != "s" && format != "z";
 }
 
 } // namespace
@@ -169,10 +241,18 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
     DataLibrary& data = session.data;
     const std::int16_t h = session.handle;
 
+    facts.dataDocument = LoadIniDocument(file);
+    if (facts.dataDocument) {
+        facts.dataLayout = facts.dataDocument->Layout();
+    }
+    const std::vector<SectionAt>& layout = facts.dataLayout;
+
     session.status = CBF_FAIL;
     data.Lib_Cbf_SetDataFile(h, path);
     if (session.status != CBF_OK) {
-        findings.Add(FindingFromReason(session.texts.LastError(h), file, Severity::Error));
+        Finding refusal = FindingFromReason(session.texts.LastError(h), file, Severity::Error);
+        ExplainFormulaRefusal(layout, refusal);
+        findings.Add(std::move(refusal));
         return facts;
     }
     data.Lib_Cbf_SetStandard(h, session.standard);
@@ -181,8 +261,6 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
     facts.namesKnown = true;
     CheckDataFormat(file, findings);
 
-    const auto lines = IniLines::Read(file);
-    const IniLines* dataLines = lines ? &*lines : nullptr;
     const Reporter report{file, findings};
     const LibraryTexts& texts = session.texts;
 
@@ -190,6 +268,7 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
     std::int16_t N = 0;
     data.Lib_Cbf_GetKeyVarCount(h, K);
     data.Lib_Cbf_GetVarCount(h, N);
+    std::map<std::string, int> namesSeen; // upper-cased name and kind: how often so far
     for (std::int16_t i = 1; i <= N && i > 0; ++i) {
         const bool isKey = i <= K;
         std::int16_t varNo = 0;
@@ -201,7 +280,9 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
             name = texts.VarName(h, i);
             data.Lib_Cbf_GetVarIndex(h, varNo, name.substr(0, DataTextSize::kName));
         }
-        const IniLines::Section* section = VariableSection(dataLines, isKey ? "key" : "calc", name);
+        const SectionAt* section =
+            VariableSection(layout, isKey ? "key" : "calc", name,
+                            namesSeen[(isKey ? "key " : "calc ") + UpperCase(name)]++);
         const int line = section == nullptr ? 0 : section->line;
         const std::string what = std::string(isKey ? "key variable " : "computed variable ") + name;
         report.TooLong(line, "the name of " + what, name, DataTextSize::kName);
@@ -276,6 +357,15 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
                            "list item " + std::to_string(j) + " of " + what, item,
                            DataTextSize::kListItem);
             P.VList.push_back(item.substr(0, DataTextSize::kListItem));
+            if (IsNumberFormat(P.Format) && !StartsWithNumber(P.VList.back())) {
+                findings.Error(file, SettingLine(section, "list"),
+                               "list item " + Quoted(P.VList.back()) + " of " + what +
+                                   " is not a number, but " + key + " is a number (format " +
+                                   (P.Format.empty() ? "n" : P.Format) +
+                                   "): every value that uses " + key +
+                                   " fails when the user picks it (a list of texts takes "
+                                   "format s)");
+            }
         }
         P.Default = texts.Default(h, i);
         report.TooLong(SettingLine(section, "default"), "the default of " + what, P.Default,
@@ -294,7 +384,12 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
         }
     }
 
-    const IniLines::Section* part = dataLines == nullptr ? nullptr : dataLines->Find("part");
+    const SectionAt* part = nullptr;
+    for (const SectionAt& s : layout) {
+        if (part == nullptr && EqualsIgnoreCase(s.name, "part")) {
+            part = &s;
+        }
+    }
     const std::string caption = texts.Caption(h);
     report.TooLong(SettingLine(part, "caption"), "the caption", caption, DataTextSize::kCaption);
     const std::string picture = texts.Picture(h);
@@ -302,8 +397,8 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
                    DataTextSize::kPicture);
     CheckPicture(picture.substr(0, DataTextSize::kPicture), file, SettingLine(part, "picture"),
                  findings);
-    if (dataLines != nullptr && !session.language.empty()) {
-        CheckLanguage(*dataLines, file, session.language, findings);
+    if (!session.language.empty()) {
+        CheckLanguage(layout, part, file, session.language, findings);
     }
     return facts;
 }

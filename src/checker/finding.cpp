@@ -10,7 +10,19 @@ namespace partcalc::checker {
 namespace {
 
 std::string_view SeverityWord(Severity severity) {
-    return severity == Severity::Error ? "error" : "warning";
+    switch (severity) {
+    case Severity::Error:
+        return "error";
+    case Severity::Warning:
+        return "warning";
+    case Severity::Note:
+        break;
+    }
+    return "note";
+}
+
+int Rank(Severity severity) {
+    return severity == Severity::Error ? 0 : severity == Severity::Warning ? 1 : 2;
 }
 
 auto Order(const Finding& f) {
@@ -18,12 +30,12 @@ auto Order(const Finding& f) {
 }
 
 bool Before(const Finding& a, const Finding& b) {
-    // Errors first on one line: Severity::Error sorts after Warning, so flip it.
+    // Errors first on one line, then warnings, then notes.
     if (std::tie(a.file, a.line) != std::tie(b.file, b.line)) {
         return std::tie(a.file, a.line) < std::tie(b.file, b.line);
     }
     if (a.severity != b.severity) {
-        return a.severity == Severity::Error;
+        return Rank(a.severity) < Rank(b.severity);
     }
     return a.text < b.text;
 }
@@ -95,7 +107,13 @@ int Findings::ErrorCount() const {
 }
 
 int Findings::WarningCount() const {
-    return static_cast<int>(items_.size()) - ErrorCount();
+    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Finding& f) {
+        return f.severity == Severity::Warning;
+    }));
+}
+
+int Findings::NoteCount() const {
+    return static_cast<int>(items_.size()) - ErrorCount() - WarningCount();
 }
 
 std::string FormatFinding(const Finding& finding) {

@@ -6,7 +6,9 @@
 
 namespace partcalc::checker {
 
-enum class Severity { Warning, Error };
+// A note tells how the check went (a sample taken in place of all cases); it
+// is no mistake and counts for no exit status.
+enum class Severity { Warning, Error, Note };
 
 // One mistake in an installation: where it is and what is wrong. Line 0 means
 // the file as a whole (or a file without lines, such as a missing one).
@@ -28,6 +30,7 @@ public:
     std::vector<Finding> Sorted() const;
     int ErrorCount() const;
     int WarningCount() const;
+    int NoteCount() const;
 
 private:
     std::vector<Finding> items_;
@@ -39,7 +42,7 @@ std::string FormatFinding(const Finding& finding);
 std::string Summary(const Findings& findings);
 // The findings and the counts as one JSON object.
 std::string FormatJson(const Findings& findings);
-// 2 with errors, 1 with warnings when they count, else 0.
+// 2 with errors, 1 with warnings when they count, else 0; notes never count.
 int ExitStatus(const Findings& findings, bool strict);
 
 } // namespace partcalc::checker

@@ -1,11 +1,13 @@
 #include "checker/installation_check.h"
 
 #include "catalog/catalog_loading.h"
+#include "checker/combination_check.h"
 #include "checker/data_file_check.h"
-#include "checker/ini_lines.h"
+#include "checker/extender_list_check.h"
 #include "checker/library_texts.h"
 #include "checker/message_check.h"
 #include "checker/proof_file_check.h"
+#include "checker/table_check.h"
 #include "session/messages.h"
 #include "session/wait_cursor.h"
 #include "util/file_paths.h"
@@ -38,8 +40,9 @@ SharedLibrary OpenDataLibrary(const CheckOptions& options) {
 }
 
 // [SHEETS]: keys the module never reads, repeated or cut entries.
-void CheckSheetKeys(const std::string& file, const IniLines& lines, int read, Findings& findings) {
-    for (const IniLines::Section& s : lines.Sections()) {
+void CheckSheetKeys(const std::string& file, const IniDocument& list, int read,
+                    Findings& findings) {
+    for (const IniDocument::SectionAt& s : list.Layout()) {
         if (!EqualsIgnoreCase(s.name, "SHEETS")) {
             continue;
         }
@@ -47,7 +50,7 @@ void CheckSheetKeys(const std::string& file, const IniLines& lines, int read, Fi
             findings.Warning(file, s.line, "a second [SHEETS] section is never read");
             continue;
         }
-        for (const IniLines::Key& key : s.keys) {
+        for (const IniDocument::KeyAt& key : s.keys) {
             const std::string head = "[SHEETS] " + key.name + ": ";
             if (key.value.size() > kIniValueLimit) {
                 findings.Error(file, key.line,
@@ -74,6 +77,11 @@ void CheckSheetKeys(const std::string& file, const IniLines& lines, int read, Fi
             }
         }
     }
+}
+
+int LineOf(const fs::path& file, std::string_view section, std::string_view key) {
+    const auto document = LoadIniDocument(file);
+    return document ? document->KeyLine(section, key) : 0;
 }
 
 } // namespace
@@ -103,9 +111,9 @@ Findings CheckInstallation(const CheckOptions& options) {
         return findings;
     }
     const bool listRead = ReadSheetList(sheetList, entries);
-    const auto lines = IniLines::Read(sheetList);
-    const IniLines noLines;
-    const IniLines& listLines = lines ? *lines : noLines;
+    const auto listDocument = LoadIniDocument(sheetList);
+    const IniDocument noLines;
+    const IniDocument& listLines = listDocument ? *listDocument : noLines;
     if (!listRead) {
         findings.Error(listFile, listLines.SectionLine("SHEETS"),
                        "the list has " + std::to_string(kMostSheets + 1) +
@@ -129,11 +137,10 @@ Findings CheckInstallation(const CheckOptions& options) {
         return findings;
     }
     if (!fs::is_directory(ResolveCaseInsensitive(dataDirectory), error)) {
-        findings.Error(profileIni.string(),
-                       IniLines::Read(ResolveCaseInsensitive(profileIni))
-                           .value_or(IniLines{})
-                           .KeyLine(kDataBasesSection, kDataDirectoryKey),
-                       "the data directory " + dataDirectory + " does not exist");
+        findings.Error(
+            profileIni.string(),
+            LineOf(ResolveCaseInsensitive(profileIni), kDataBasesSection, kDataDirectoryKey),
+            "the data directory " + dataDirectory + " does not exist");
         return findings;
     }
     const std::string cbfDirectory = JoinPath(dataDirectory, "CBF") + "/";
@@ -182,6 +189,8 @@ Findings CheckInstallation(const CheckOptions& options) {
         SheetFacts facts;
         if (fs::is_regular_file(ResolveCaseInsensitive(path), error)) {
             facts = CheckDataFile(session, path, findings);
+            CheckTables(facts, options.standard, findings);
+            CheckCombinations(session, facts, findings, options.combinations);
         } else {
             findings.Error(listFile, line, head + "the data file " + path + " does not exist");
         }
@@ -201,12 +210,10 @@ Findings CheckInstallation(const CheckOptions& options) {
         }
         const std::string proofPath = ProofFilePath(dataDirectory, entry);
         const auto proofDocument = LoadIniDocument(IniFilePath(proofPath));
-        const auto proofLines =
-            proofDocument ? IniLines::Read(IniFilePath(proofPath)) : std::nullopt;
-        const ProofFile proofs{IniFilePath(proofPath).string(), proofDocument.get(),
-                               proofLines ? &*proofLines : nullptr};
+        const ProofFile proofs{IniFilePath(proofPath).string(), proofDocument.get()};
         CheckProofsAndExtenders(proofs, facts, messages, findings);
         CheckRowLayout(proofs, facts, findings);
+        CheckExtenderTargets(proofs, facts, findings);
     }
     data.Lib_Cbf_CloseData(handle);
     return findings;

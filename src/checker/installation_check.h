@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checker/combination_check.h"
 #include "checker/finding.h"
 
 #include <filesystem>
@@ -15,6 +16,7 @@ struct CheckOptions {
     std::filesystem::path dataLibrary;
     std::string standard;
     std::string language;
+    CombinationLimits combinations;
 };
 
 // Checks an installation as the module reads it: the sheet list, Tessaron.INI's

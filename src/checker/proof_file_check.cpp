@@ -67,7 +67,10 @@ int EntriesRead(const IniDocument& document, std::string_view section) {
     return n;
 }
 
-void CheckCut(const ProofFile& proofs, const IniLines::Key& key, std::string_view section,
+using SectionAt = IniDocument::SectionAt;
+using KeyAt = IniDocument::KeyAt;
+
+void CheckCut(const ProofFile& proofs, const KeyAt& key, std::string_view section,
               Findings& findings) {
     if (key.value.size() > kIniValueLimit) {
         findings.Error(proofs.path, key.line,
@@ -81,9 +84,10 @@ void CheckCut(const ProofFile& proofs, const IniLines::Key& key, std::string_vie
 
 // Keys of a section that the module never reads: repeated keys, and in a
 // numbered section (`entryWord` not empty) keys past the first `read` entries.
-void CheckNumbering(const ProofFile& proofs, std::string_view section, int read, Findings& findings,
+void CheckNumbering(const ProofFile& proofs, const std::vector<SectionAt>& layout,
+                    std::string_view section, int read, Findings& findings,
                     std::string_view entryWord) {
-    for (const IniLines::Section& s : proofs.lines->Sections()) {
+    for (const SectionAt& s : layout) {
         if (!EqualsIgnoreCase(s.name, section)) {
             continue;
         }
@@ -93,7 +97,7 @@ void CheckNumbering(const ProofFile& proofs, std::string_view section, int read,
                                  "] section is never read; only the first one counts");
             continue;
         }
-        for (const IniLines::Key& key : s.keys) {
+        for (const KeyAt& key : s.keys) {
             CheckCut(proofs, key, section, findings);
             const auto n = EntryNumber(key.name);
             const std::string head = "[" + std::string(section) + "] " + key.name + ": ";
@@ -123,7 +127,7 @@ void CheckProof(const ProofFile& proofs, int n, const SheetFacts& facts,
                 const MessageTable& messages, Findings& findings) {
     const std::string number = std::to_string(n);
     const std::string test = ReadIniValue(proofs.document, "PROOF", number, "");
-    const int line = proofs.lines->KeyLine("PROOF", number);
+    const int line = proofs.document->KeyLine("PROOF", number);
     const std::string what = "proof " + number;
     const std::string kindWord = LowerCase(GetPiece(test, 0, " "));
     const auto kind = ProofKindNumber(kindWord);
@@ -162,10 +166,10 @@ void CheckProof(const ProofFile& proofs, int n, const SheetFacts& facts,
                              ": when it fails the user sees message 0, the window title");
         return;
     }
-    CheckMessageReference(
-        messages, reference,
-        ReferenceSite{proofs.path, proofs.lines->KeyLine("Message", number), "[Message] " + number},
-        findings);
+    CheckMessageReference(messages, reference,
+                          ReferenceSite{proofs.path, proofs.document->KeyLine("Message", number),
+                                        "[Message] " + number},
+                          findings);
 }
 
 void CheckAction(const ProofFile& proofs, int line, const std::string& what,
@@ -244,7 +248,7 @@ void CheckExtender(const ProofFile& proofs, int n, const SheetFacts& facts,
                    const MessageTable& messages, Findings& findings) {
     const std::string number = std::to_string(n);
     const std::string settings = ReadIniValue(proofs.document, "Extender", number, "");
-    const int line = proofs.lines->KeyLine("Extender", number);
+    const int line = proofs.document->KeyLine("Extender", number);
     const std::string what = "[Extender] " + number;
     const std::string caption = GetPiece(settings, 0, ";");
     const auto written = WholeNumberValue(caption);
@@ -279,6 +283,59 @@ void CheckExtender(const ProofFile& proofs, int n, const SheetFacts& facts,
     }
 }
 
+// The four sections the module reads; any other name is a mistake, most
+// often a misspelling that silently drops what the section holds.
+constexpr std::string_view kProofSections[] = {"PROOF", "Message", "Extender", "Arange"};
+
+// Letters to change, insert or drop to turn one name into the other, ignoring case.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same = UpperCase(a.substr(i - 1, 1)) == UpperCase(b.substr(j - 1, 1));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+void CheckSectionNames(const ProofFile& proofs, const std::vector<SectionAt>& layout,
+                       Findings& findings) {
+    for (const SectionAt& s : layout) {
+        std::string_view closest;
+        std::size_t distance = 3; // further off is no misspelling
+        bool known = false;
+        for (const std::string_view name : kProofSections) {
+            known = known || EqualsIgnoreCase(s.name, name);
+            if (const std::size_t d = EditDistance(s.name, name); d < distance) {
+                distance = d;
+                closest = name;
+            }
+        }
+        if (known) {
+            continue;
+        }
+        std::string text = "unknown section [" + s.name +
+                           "]: the module reads only [PROOF], [Message], [Extender] and "
+                           "[Arange], so " +
+                           (s.keys.size() == 1 ? std::string("the entry under it is")
+                                               : "the " + std::to_string(s.keys.size()) +
+                                                     " entries under it are") +
+                           " never read";
+        if (!closest.empty()) {
+            text += " (did you mean [" + std::string(closest) + "]?)";
+        }
+        findings.Error(proofs.path, s.line, text);
+    }
+}
+
 // The [Arange] key that gave a parameter its value, by the module's lookup.
 std::string ArangeSource(const IniDocument& document, std::string_view key) {
     const char last = key.back();
@@ -295,15 +352,17 @@ std::string ArangeSource(const IniDocument& document, std::string_view key) {
 
 void CheckProofsAndExtenders(const ProofFile& proofs, const SheetFacts& facts,
                              const MessageTable& messages, Findings& findings) {
-    if (proofs.document == nullptr || proofs.lines == nullptr) {
+    if (proofs.document == nullptr) {
         return;
     }
+    const std::vector<SectionAt> layout = proofs.document->Layout();
+    CheckSectionNames(proofs, layout, findings);
     const int proofCount = EntriesRead(*proofs.document, "PROOF");
     const int extenderCount = EntriesRead(*proofs.document, "Extender");
-    CheckNumbering(proofs, "PROOF", proofCount, findings, "proof");
-    CheckNumbering(proofs, "Extender", extenderCount, findings, "button");
-    CheckNumbering(proofs, "Message", proofCount, findings, "the message of proof");
-    CheckNumbering(proofs, "Arange", kAny, findings, "");
+    CheckNumbering(proofs, layout, "PROOF", proofCount, findings, "proof");
+    CheckNumbering(proofs, layout, "Extender", extenderCount, findings, "button");
+    CheckNumbering(proofs, layout, "Message", proofCount, findings, "the message of proof");
+    CheckNumbering(proofs, layout, "Arange", kAny, findings, "");
     for (int n = 1; n <= proofCount; ++n) {
         CheckProof(proofs, n, facts, messages, findings);
     }
@@ -333,7 +392,7 @@ void CheckRowLayout(const ProofFile& proofs, const SheetFacts& facts, Findings& 
         if (!arange.empty()) {
             const std::string source = ArangeSource(*proofs.document, P.Key);
             used.push_back(UpperCase(source));
-            const int line = proofs.lines->KeyLine("Arange", source);
+            const int line = proofs.document->KeyLine("Arange", source);
             const std::string head = "[Arange] " + source + " for parameter " + P.Key + ": ";
             if (shared == nullptr) {
                 findings.Error(proofs.path, line,
@@ -358,7 +417,7 @@ void CheckRowLayout(const ProofFile& proofs, const SheetFacts& facts, Findings& 
             if (column[k] > 2 && shared->index < P.index) {
                 findings.Warning(
                     proofs.path,
-                    proofs.lines->KeyLine("Arange", ArangeSource(*proofs.document, P.Key)),
+                    proofs.document->KeyLine("Arange", ArangeSource(*proofs.document, P.Key)),
                     "[Arange] for parameter " + P.Key + ": " + arange +
                         " already stands in the right half of the frame, so " + P.Key +
                         " lies beyond its right edge");
@@ -377,11 +436,14 @@ void CheckRowLayout(const ProofFile& proofs, const SheetFacts& facts, Findings& 
         }
         ++rowNo;
     }
-    if (proofs.lines == nullptr) {
+    if (proofs.document == nullptr) {
         return;
     }
-    if (const IniLines::Section* section = proofs.lines->Find("Arange")) {
-        for (const IniLines::Key& key : section->keys) {
+    for (const SectionAt& section : proofs.document->Layout()) {
+        if (!EqualsIgnoreCase(section.name, "Arange") || section.shadowed) {
+            continue;
+        }
+        for (const KeyAt& key : section.keys) {
             bool applied = false;
             for (const std::string& u : used) {
                 applied = applied || u == UpperCase(key.name);

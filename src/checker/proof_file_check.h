@@ -1,7 +1,6 @@
 #pragma once
 
 #include "checker/finding.h"
-#include "checker/ini_lines.h"
 #include "checker/sheet_facts.h"
 #include "session/message_table.h"
 #include "util/ini_document.h"
@@ -14,12 +13,11 @@ namespace partcalc::checker {
 struct ProofFile {
     std::string path;
     const IniDocument* document = nullptr; // null: there is no proof file
-    const IniLines* lines = nullptr;
 };
 
-// [PROOF], [Message] and [Extender]: numbering gaps, kinds and their operand
-// counts, operands and targets, message references, values cut at 127
-// characters, keys the module never reads.
+// [PROOF], [Message] and [Extender]: sections the module does not know, numbering gaps, kinds and
+// their operand counts, operands and targets, message references, values cut at 127 characters,
+// keys the module never reads.
 void CheckProofsAndExtenders(const ProofFile& proofs, const SheetFacts& facts,
                              const MessageTable& messages, Findings& findings);
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "catalog/sheet_model.h"
+#include "util/ini_document.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,10 @@ struct SheetFacts {
     bool namesKnown = false;
     std::string dataFile;            // for findings about rows
     std::vector<int> parameterLines; // line of parameter k's section at [k - 1]; 0 unknown
+    // The data file as text, for what the library's answers do not show
+    // (tables, formulas); null when it cannot be read.
+    std::shared_ptr<const IniDocument> dataDocument;
+    std::vector<IniDocument::SectionAt> dataLayout;
 };
 
 // The parameters a derived quantity ("p", "l2max", "h1", "h2", any case)

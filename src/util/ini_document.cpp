@@ -28,8 +28,8 @@ std::optional<std::string_view> SectionName(std::string_view trimmed) {
 
 } // namespace
 
-IniDocument::Line IniDocument::ParseLine(std::string_view text, std::string_view eol) {
-    Line line{std::string(text), std::string(eol), {}, false};
+IniDocument::Line IniDocument::ParseLine(std::string_view text, std::string_view eol, int number) {
+    Line line{std::string(text), std::string(eol), {}, false, number};
     const std::string_view trimmed = TrimBlanks(text);
     if (!trimmed.empty() && trimmed.front() != '[') {
         if (const auto equals = trimmed.find('='); equals != std::string_view::npos) {
@@ -57,7 +57,9 @@ IniDocument IniDocument::Parse(std::string_view text) {
         document.eol_ = text.substr(first, text.substr(first, 2) == "\r\n" ? 2 : 1);
     }
     std::size_t start = 0;
+    int number = 0;
     while (start < text.size()) {
+        ++number;
         const auto end = text.find_first_of("\r\n", start);
         std::string_view raw;
         std::string_view eol;
@@ -70,12 +72,16 @@ IniDocument IniDocument::Parse(std::string_view text) {
             start = end + eol.size();
         }
         if (const auto name = SectionName(TrimBlanks(raw))) {
-            document.sections_.push_back(Section{
-                UpperCase(*name), Line{std::string(raw), std::string(eol), {}, false}, {}, {}});
+            document.sections_.push_back(
+                Section{UpperCase(*name),
+                        Line{std::string(raw), std::string(eol), {}, false, number},
+                        {},
+                        {}});
         } else if (document.sections_.empty()) {
-            document.preamble_.push_back(Line{std::string(raw), std::string(eol), {}, false});
+            document.preamble_.push_back(
+                Line{std::string(raw), std::string(eol), {}, false, number});
         } else {
-            document.sections_.back().lines.push_back(ParseLine(raw, eol));
+            document.sections_.back().lines.push_back(ParseLine(raw, eol, number));
         }
     }
     document.Reindex();
@@ -161,6 +167,44 @@ IniDocument::Entries(std::string_view section) const {
     return entries;
 }
 
+int IniDocument::SectionLine(std::string_view section) const {
+    const Section* found = FindSection(section);
+    return found == nullptr ? 0 : found->header.number;
+}
+
+int IniDocument::KeyLine(std::string_view section, std::string_view key) const {
+    const Section* found = FindSection(section);
+    if (found == nullptr) {
+        return 0;
+    }
+    const auto it = found->firstKey.find(UpperCase(TrimBlanks(key)));
+    return it == found->firstKey.end() ? 0 : found->lines[it->second].number;
+}
+
+std::vector<IniDocument::SectionAt> IniDocument::Layout() const {
+    std::vector<SectionAt> layout;
+    layout.reserve(sections_.size());
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const Section& section = sections_[s];
+        const std::string_view header = section.header.text;
+        SectionAt at{std::string(*SectionName(TrimBlanks(header))),
+                     section.header.number,
+                     firstSection_.at(section.nameUpper) != s,
+                     {}};
+        for (std::size_t i = 0; i < section.lines.size(); ++i) {
+            const Line& line = section.lines[i];
+            if (line.isKey) {
+                const std::string_view text = line.text;
+                at.keys.push_back(KeyAt{std::string(TrimBlanks(text.substr(0, text.find('=')))),
+                                        ValueOf(line), line.number,
+                                        section.firstKey.at(line.keyUpper) != i});
+            }
+        }
+        layout.push_back(std::move(at));
+    }
+    return layout;
+}
+
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value,
                       KeySpelling spelling) {
     const std::string sectionName(TrimBlanks(section));
@@ -191,7 +235,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
             before.eol = eol_;
         }
         target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                            Line{std::move(text), eol_, keyUpper, true});
+                            Line{std::move(text), eol_, keyUpper, true, 0});
         for (auto& [name, index] : target.firstKey) {
             if (index >= at) {
                 ++index;
@@ -208,11 +252,12 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
         }
         if (!TrimBlanks(last.text).empty()) {
             (sections_.empty() ? preamble_ : sections_.back().lines)
-                .push_back(Line{{}, eol_, {}, false});
+                .push_back(Line{{}, eol_, {}, false, 0});
         }
     }
-    Section added{UpperCase(sectionName), Line{"[" + sectionName + "]", eol_, {}, false}, {}, {}};
-    added.lines.push_back(Line{std::move(text), eol_, keyUpper, true});
+    Section added{
+        UpperCase(sectionName), Line{"[" + sectionName + "]", eol_, {}, false, 0}, {}, {}};
+    added.lines.push_back(Line{std::move(text), eol_, keyUpper, true, 0});
     added.firstKey.emplace(keyUpper, 0);
     firstSection_.emplace(added.nameUpper, sections_.size());
     sections_.push_back(std::move(added));

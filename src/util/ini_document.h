@@ -37,12 +37,33 @@ public:
     // (the first of duplicate keys only).
     std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
 
+    // Where a parsed file said what (1-based; 0: there is none, or it was added
+    // since the parse). Only for reports to the file's author: the readers of
+    // values never need it.
+    int SectionLine(std::string_view section) const;
+    int KeyLine(std::string_view section, std::string_view key) const;
+    struct KeyAt {
+        std::string name;  // as written, trimmed
+        std::string value; // as Get gives it
+        int line = 0;
+        bool shadowed = false; // a key of that name stands earlier in the section
+    };
+    struct SectionAt {
+        std::string name; // as written, trimmed
+        int line = 0;
+        bool shadowed = false; // a section of that name stands earlier
+        std::vector<KeyAt> keys;
+    };
+    // Every section in file order, the ones never read included.
+    std::vector<SectionAt> Layout() const;
+
 private:
     struct Line {
         std::string text;
         std::string eol;      // the line's own ending, so mixed files stay as they were
         std::string keyUpper; // empty unless the line is a key line
         bool isKey = false;
+        int number = 0; // in the parsed file; 0 for a line added since
     };
     struct Section {
         std::string nameUpper;
@@ -51,7 +72,7 @@ private:
         std::unordered_map<std::string, std::size_t> firstKey;
     };
 
-    static Line ParseLine(std::string_view text, std::string_view eol);
+    static Line ParseLine(std::string_view text, std::string_view eol, int number);
     Line& LastLine();
     static std::string ValueOf(const Line& line);
     void Reindex();

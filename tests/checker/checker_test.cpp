@@ -1,5 +1,4 @@
 #include "checker/finding.h"
-#include "checker/ini_lines.h"
 #include "checker/installation_check.h"
 #include "support/temp_dir.h"
 
@@ -17,6 +16,15 @@ std::string Listing(const Findings& findings) {
     std::string out;
     for (const Finding& f : findings.Sorted()) {
         out += FormatFinding(f) + "\n";
+    }
+    return out;
+}
+
+// The mistakes alone: a note on how a sheet was checked is none.
+std::string Mistakes(const Findings& findings) {
+    std::string out;
+    for (const Finding& f : findings.Sorted()) {
+        out += f.severity == Severity::Note ? "" : FormatFinding(f) + "\n";
     }
     return out;
 }
@@ -57,7 +65,7 @@ TEST_P(SampleInstallation, ChecksClean) {
     Profile profile(sample / "data");
     const Findings findings =
         Check(sample / "program" / "partcalc.ini", GetParam().standard, GetParam().language);
-    EXPECT_EQ(Listing(findings), "");
+    EXPECT_EQ(Mistakes(findings), "");
     EXPECT_EQ(ExitStatus(findings, true), 0);
 }
 
@@ -96,7 +104,7 @@ const Expected kBroken[] = {
     {"program/partcalc.msg", 14, E, "message number out of range"},
     {"CBF/bad.cbf", 4, E, "nopic.svg does not exist"},
     {"CBF/bad.cbf", 4, W, "the tab image"},
-    {"CBF/bad.cbf", 6, E, "key variable A has the name of key variable a"},
+    {"CBF/bad.cbf", 13, E, "key variable A has the name of key variable a"},
     {"CBF/bad.cbf", 11, E, "the default \"5\" of key variable a is not in its strict list"},
     {"CBF/bad.cbf", 24, W, "[key alfa] has no text[de]"},
     {"CBF/bad.cbf", 28, E, "computed variable D has the name of key variable d"},
@@ -122,6 +130,7 @@ const Expected kBroken[] = {
     {"PROOF/bad.pro", 22, W, "[Message] 12: belongs to no proof"},
     {"PROOF/bad.pro", 25, E, "target 3 \"zz\": the sheet has no parameter zz"},
     {"PROOF/bad.pro", 25, E, "caption message 300 is not defined"},
+    {"PROOF/bad.pro", 25, E, "[Extender] 1 sets a to \"10\" with the default entries"},
     {"PROOF/bad.pro", 26, E, "unknown action \"frob\""},
     {"PROOF/bad.pro", 27, E, "\"$a\": a target is written without \"$\""},
     {"PROOF/bad.pro", 28, E, "half needs three values and a target"},
@@ -181,30 +190,21 @@ TEST(InstallationCheck, WholeInstallationMistakes) {
     }
 }
 
-TEST(IniLines, FirstSectionAndFirstKeyWinIgnoringCase) {
-    const IniLines lines =
-        IniLines::Parse("top=1\r\n[Proof]\r\n1 = a\r\nremark\r\n1=b\r\n[PROOF]\r\n2=c\r\n");
-    EXPECT_EQ(lines.SectionLine("proof"), 2);
-    EXPECT_EQ(lines.KeyLine("PROOF", "1"), 3);
-    EXPECT_EQ(lines.KeyLine("PROOF", "2"), 0); // the second section is not read
-    ASSERT_EQ(lines.Sections().size(), 2u);
-    EXPECT_TRUE(lines.Sections()[0].keys[1].shadowed);
-    EXPECT_TRUE(lines.Sections()[1].shadowed);
-    EXPECT_EQ(lines.Sections()[0].keys[0].value, "a");
-}
-
 TEST(Output, FormatsSortsAndCounts) {
     Findings findings;
     findings.Warning("b.pro", 2, "later \"quoted\"");
     findings.Error("b.pro", 2, "first on its line");
     findings.Error("a.msg", 0, "whole file");
     findings.Error("a.msg", 0, "whole file"); // one mistake met twice
+    findings.Add(Finding{"b.pro", 2, Severity::Note, "how it was checked"});
     const auto sorted = findings.Sorted();
-    ASSERT_EQ(sorted.size(), 3u);
+    ASSERT_EQ(sorted.size(), 4u);
     EXPECT_EQ(FormatFinding(sorted[0]), "a.msg: error: whole file");
     EXPECT_EQ(FormatFinding(sorted[1]), "b.pro:2: error: first on its line");
     EXPECT_EQ(FormatFinding(sorted[2]), "b.pro:2: warning: later \"quoted\"");
+    EXPECT_EQ(FormatFinding(sorted[3]), "b.pro:2: note: how it was checked");
     EXPECT_EQ(Summary(findings), "2 errors, 1 warning");
+    EXPECT_NE(FormatJson(findings).find("\"severity\":\"note\""), std::string::npos);
     EXPECT_NE(FormatJson(findings).find("\"text\":\"later \\\"quoted\\\"\""), std::string::npos);
     EXPECT_NE(FormatJson(findings).find("\"errors\":2,\"warnings\":1"), std::string::npos);
 
@@ -214,6 +214,11 @@ TEST(Output, FormatsSortsAndCounts) {
     EXPECT_EQ(ExitStatus(warnings, true), 1);
     EXPECT_EQ(ExitStatus(Findings{}, true), 0);
     EXPECT_EQ(Summary(Findings{}), "no mistakes found");
+
+    Findings notes;
+    notes.Add(Finding{"x", 0, Severity::Note, "sampled"});
+    EXPECT_EQ(ExitStatus(notes, true), 0);
+    EXPECT_EQ(Summary(notes), "no mistakes found");
 }
 
 } // namespace

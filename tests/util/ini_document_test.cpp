@@ -111,5 +111,36 @@ TEST(IniDocument, EntriesAndRemoveSection) {
     EXPECT_FALSE(document.HasSection("p"));
 }
 
+TEST(IniDocument, KnowsTheLineOfEverySectionAndKey) {
+    // Mixed line endings count one line each; a CR LF is one ending, not two.
+    auto document = IniDocument::Parse("top=1\r\n[Proof]\r1 = a\nremark\r\n1=b\n\n"
+                                       "[PROOF]\n2=c\n[ Other ]\nx=\"q\"");
+    EXPECT_EQ(document.SectionLine("proof"), 2);
+    EXPECT_EQ(document.KeyLine("PROOF", "1"), 3);
+    EXPECT_EQ(document.KeyLine("PROOF", "2"), 0); // the second section is never read
+    EXPECT_EQ(document.KeyLine("other", "x"), 10);
+    EXPECT_EQ(document.SectionLine("missing"), 0);
+
+    const auto layout = document.Layout();
+    ASSERT_EQ(layout.size(), 3u);
+    EXPECT_EQ(layout[0].name, "Proof");
+    ASSERT_EQ(layout[0].keys.size(), 2u);
+    EXPECT_FALSE(layout[0].keys[0].shadowed);
+    EXPECT_TRUE(layout[0].keys[1].shadowed);
+    EXPECT_EQ(layout[0].keys[1].line, 5);
+    EXPECT_EQ(layout[0].keys[1].value, "b");
+    EXPECT_TRUE(layout[1].shadowed);
+    EXPECT_EQ(layout[1].line, 7);
+    EXPECT_EQ(layout[2].name, "Other");
+    EXPECT_EQ(layout[2].keys[0].value, "q");
+
+    // What a write adds stood in no file line.
+    document.Set("Other", "y", "1");
+    document.Set("New", "z", "2");
+    EXPECT_EQ(document.KeyLine("Other", "y"), 0);
+    EXPECT_EQ(document.SectionLine("New"), 0);
+    EXPECT_EQ(document.KeyLine("Other", "x"), 10);
+}
+
 } // namespace
 } // namespace partcalc

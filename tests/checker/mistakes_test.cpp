@@ -1,0 +1,294 @@
+// Each mistake a catalogue author makes, planted alone in a small sound
+// installation: the checker must name it with file, line and plain words.
+#include "checker/finding.h"
+#include "checker/installation_check.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace partcalc::checker {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 1 x 1 bitmap of 24 bits a pixel, as a tab image the windows read.
+std::string SmallBitmap() {
+    const unsigned char bytes[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0,   54,  0,   0, 0,  40,
+                                   0,   0,   0,  1, 0, 0, 0, 1, 0, 0,   0,   1,   0, 24, 0,
+                                   0,   0,   0,  0, 4, 0, 0, 0, 0, 0,   0,   0,   0, 0,  0,
+                                   0,   0,   0,  0, 0, 0, 0, 0, 0, 255, 255, 255, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+const char* const kDataFile = R"([part]
+caption = Nut
+picture = nut.svg
+
+[key d]
+text = Thread size
+unit = mm
+type = L
+list = 8; 10; 12
+default = 10
+
+[key m]
+text = Height
+unit = mm
+default = 5
+
+[table size]
+columns = d | s
+row = 8 | 13
+row = 10 | 16
+row = 12 | 18
+
+[calc s]
+unit = mm
+lookup = size.s
+
+[calc e]
+unit = mm
+formula = s * 1.1547
+)";
+
+const char* const kProofFile = R"([PROOF]
+1=#proof#2 $m $d
+[Message]
+1=100;m;d
+[Extender]
+1=200;equal $d m
+)";
+
+struct Edit {
+    const char* file; // "nut.cbf", "nut.pro", "nut.svg", "nut.bmp"
+    const char* from; // empty: replace the whole file
+    const char* to;
+};
+
+struct Mistake {
+    const char* name;
+    std::vector<Edit> edits;
+    const char* file; // ending of the finding's path
+    int line;
+    Severity severity;
+    const char* text; // part of the finding's text
+};
+
+constexpr Severity E = Severity::Error;
+constexpr Severity W = Severity::Warning;
+
+// A sound installation with one sheet, changed by the edits.
+class Installation {
+public:
+    explicit Installation(const std::vector<Edit>& edits) {
+        const fs::path data = dir_.path() / "data";
+        fs::create_directories(data / "CBF");
+        fs::create_directories(data / "PROOF");
+        fs::create_directories(dir_.path() / "profile");
+        testing::WriteFile(dir_.path() / "profile" / "Tessaron.INI",
+                           "[DataBases]\nVokData=" + data.string() + "\n");
+        testing::WriteFile(dir_.path() / "partcalc.ini", "[SHEETS]\n1=nut.cbf\n");
+        testing::WriteFile(dir_.path() / "partcalc.msg",
+                           "0: Title\n100: |1 must not be larger than |2\n200: Copy\n");
+        std::vector<std::pair<std::string, std::string>> files = {
+            {"nut.cbf", kDataFile},
+            {"nut.pro", kProofFile},
+            {"nut.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>\n"},
+            {"nut.bmp", SmallBitmap()}};
+        for (const Edit& edit : edits) {
+            for (auto& [name, content] : files) {
+                if (name != edit.file) {
+                    continue;
+                }
+                if (std::string(edit.from).empty()) {
+                    content = edit.to;
+                    continue;
+                }
+                const auto at = content.find(edit.from);
+                EXPECT_NE(at, std::string::npos) << edit.from;
+                if (at != std::string::npos) {
+                    content.replace(at, std::string(edit.from).size(), edit.to);
+                }
+            }
+        }
+        for (const auto& [name, content] : files) {
+            testing::WriteFile(data / (name.ends_with(".pro") ? "PROOF" : "CBF") / name, content);
+        }
+    }
+
+    Findings Check(const CombinationLimits& limits = {}) const {
+        testing::ScopedEnv home("TESSARON_HOME", (dir_.path() / "profile").string());
+        CheckOptions options;
+        options.sheetList = dir_.path() / "partcalc.ini";
+        options.dataLibrary = PARTCALC_DATA_LIBRARY;
+        options.standard = "ISO";
+        options.language = "en";
+        options.combinations = limits;
+        return CheckInstallation(options);
+    }
+
+private:
+    testing::TempDir dir_;
+};
+
+std::string Listing(const Findings& findings) {
+    std::string out;
+    for (const Finding& f : findings.Sorted()) {
+        out += FormatFinding(f) + "\n";
+    }
+    return out;
+}
+
+bool Holds(const Findings& findings, const char* file, int line, Severity severity,
+           const char* text) {
+    const auto sorted = findings.Sorted();
+    return std::any_of(sorted.begin(), sorted.end(), [&](const Finding& f) {
+        return f.file.ends_with(file) && f.line == line && f.severity == severity &&
+               f.text.find(text) != std::string::npos;
+    });
+}
+
+TEST(PlantedMistakes, SoundInstallationChecksClean) {
+    const Findings findings = Installation({}).Check();
+    EXPECT_EQ(Listing(findings), "");
+}
+
+const Mistake kMistakes[] = {
+    {"number cell beyond the default's row",
+     {{"nut.cbf", "row = 12 | 18", "row = 12 | 1,8"}},
+     "nut.cbf",
+     21,
+     E,
+     "column s: \"1,8\" is not a number, so s is a text in this row"},
+    {"list item without a row",
+     {{"nut.cbf", "list = 8; 10; 12", "list = 8; 10; 12; 16"}},
+     "nut.cbf",
+     9,
+     E,
+     "list item \"16\" of d has no row in table size on line 17"},
+    {"repeated key row",
+     {{"nut.cbf", "row = 10 | 16", "row = 10 | 16\nrow = 10.0 | 17"}},
+     "nut.cbf",
+     21,
+     E,
+     "this row has the keys of the row on line 20 (d = 10.0)"},
+    {"number list with a text item",
+     {{"nut.cbf", "default = 5", "list = 4; 5; M6\ndefault = 5"}},
+     "nut.cbf",
+     15,
+     E,
+     "list item \"M6\" of key variable m is not a number, but m is a number"},
+    {"extender writes outside a strict list",
+     {{"nut.pro", "1=200;equal $d m", "1=200;equal $m d"}},
+     "nut.pro",
+     6,
+     E,
+     "[Extender] 1 sets d to \"5\" with the default entries, which its strict list (8; 10; 12) "
+     "does not hold"},
+    {"extender outside the list for one item only",
+     {{"nut.pro", "1=200;equal $d m", "1=200;half $d 10 2 d"}},
+     "nut.pro",
+     6,
+     E,
+     "sets d to \"9\" when d = 8"},
+    {"combination that cannot be computed",
+     {{"nut.cbf", "formula = s * 1.1547", "formula = sqrt(11 - d) * s"}},
+     "nut.cbf",
+     29,
+     E,
+     "e cannot be computed when d = 12: formula of 'e':"},
+    {"misspelled section",
+     {{"nut.pro", "[PROOF]", "[PROOFS]"}},
+     "nut.pro",
+     1,
+     E,
+     "unknown section [PROOFS]: the module reads only [PROOF], [Message], [Extender] and "
+     "[Arange], so the entry under it is never read (did you mean [PROOF]?)"},
+    {"repeated variable at the repeat",
+     {{"nut.cbf", "[calc e]", "[calc D]\nformula = 1\n\n[calc e]"}},
+     "nut.cbf",
+     27,
+     E,
+     "computed variable D has the name of key variable d"},
+    {"decimal comma in a formula",
+     {{"nut.cbf", "s * 1.1547", "s * 1,1547"}},
+     "nut.cbf",
+     29,
+     E,
+     "formula of e: \"1,1547\" has a decimal comma; numbers in formulas are written with a "
+     "decimal point, 1.1547"},
+    {"unknown function",
+     {{"nut.cbf", "s * 1.1547", "sqr(s)"}},
+     "nut.cbf",
+     29,
+     E,
+     "formula of e: sqr is not a function; the functions are sin, cos"},
+    {"broken picture",
+     {{"nut.svg", "", "<html>not a drawing</html>"}},
+     "nut.cbf",
+     3,
+     E,
+     "nut.svg cannot be shown: the file holds no <svg> drawing; the picture stays empty (formats "
+     "that work: SVG, PNG, JPEG, GIF and BMP)"},
+    {"tab image its format cannot read",
+     {{"nut.bmp", "", "BM, not really a bitmap"}},
+     "nut.cbf",
+     3,
+     W,
+     "nut.bmp cannot be read: the BMP file ends inside its header, so the tab shows the caption"},
+};
+
+TEST(PlantedMistakes, EachIsNamedWithFileLineAndPlainWords) {
+    for (const Mistake& mistake : kMistakes) {
+        SCOPED_TRACE(mistake.name);
+        const Findings findings = Installation(mistake.edits).Check();
+        EXPECT_TRUE(Holds(findings, mistake.file, mistake.line, mistake.severity, mistake.text))
+            << Listing(findings);
+    }
+}
+
+TEST(PlantedMistakes, RangeRowsHoldTheListItemsBetweenTheirBounds) {
+    const Findings findings =
+        Installation({{"nut.cbf", "list = 8; 10; 12", "list = 8; 10; 11; 12; 14"},
+                      {"nut.cbf", "row = 12 | 18", "row = over 10 up to 12 | 18"}})
+            .Check();
+    EXPECT_TRUE(Holds(findings, "nut.cbf", 9, E, "list item \"14\" of d has no row"))
+        << Listing(findings);
+    for (const char* held : {"\"11\"", "\"12\""}) {
+        EXPECT_EQ(Listing(findings).find(std::string("list item ") + held), std::string::npos)
+            << Listing(findings);
+    }
+}
+
+TEST(PlantedMistakes, ManyCombinationsAreSampledTheSameWayEveryRun) {
+    // 3 x 3 combinations against a limit of 4: a sample of 5, every item
+    // among them.
+    const std::vector<Edit> edits = {
+        {"nut.cbf", "default = 5", "type = L\nlist = 4; 5; 6\ndefault = 5"},
+        {"nut.cbf", "formula = s * 1.1547", "formula = sqrt(5.5 - m) * s"},
+        {"nut.pro", "1=200;equal $d m", "1=200;half $m $m 2 m"}};
+    const Installation installation(edits);
+    const CombinationLimits limits{4, 5};
+    const Findings first = installation.Check(limits);
+    EXPECT_TRUE(Holds(first, "nut.cbf", 0, Severity::Note,
+                      "the strict lists give more than 4 combinations; a fixed sample of 5 (the "
+                      "same on every run) was computed"))
+        << Listing(first);
+    EXPECT_TRUE(Holds(first, "nut.cbf", 31, E, "e cannot be computed when m = 6"))
+        << Listing(first);
+    EXPECT_EQ(Listing(installation.Check(limits)), Listing(first));
+    EXPECT_EQ(ExitStatus(first, true), 2);
+
+    // All of them when the limit allows: no note.
+    const Findings all = installation.Check();
+    EXPECT_FALSE(Holds(all, "nut.cbf", 0, Severity::Note, "sample")) << Listing(all);
+    EXPECT_TRUE(Holds(all, "nut.cbf", 31, E, "e cannot be computed when m = 6 (and in 2 more"))
+        << Listing(all);
+}
+
+} // namespace
+} // namespace partcalc::checker
