@@ -1,7 +1,8 @@
 // Loading a generated catalogue of 254 sheets (40 parameters each, half of
 // them with 50-item lists, and a 60-line proof file) through the real data
-// library, next to the start-up of a bare Qt window measured in the same run.
-// The sizes 64 and 128 show whether loading grows faster than the catalogue.
+// library, without any window. The sizes 64 and 128 show whether loading
+// grows faster than the catalogue. Its goal is a time of its own (40 ms at 254
+// sheets); the start-ups are in startup_bench.
 //
 // Two cases:
 // - Cold: what a start-up does. Every iteration loads a fresh copy of the
@@ -21,27 +22,21 @@
 #include "generated_catalogue.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <malloc.h>
+#include <memory>
 #include <optional>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace partcalc;
-using bench::Catalogue;
-using bench::LetFilesAge;
+using namespace bench;
 
 constexpr int kColdIterations = 5;
 
@@ -157,102 +152,36 @@ BENCHMARK(BM_LoadCatalogueCold)
     ->Iterations(kColdIterations)
     ->Unit(benchmark::kMillisecond);
 
-// Starts a program and waits for it; false when it cannot be started.
-bool RunProgram(const std::string& program, std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
+// The floor of any loading: reading every file of the catalogue (profile,
+// sheet list, data and proof files) once, whole, from fresh copies as the cold
+// load does. It leaves out all parsing, the data library and the sheet model.
+[[gnu::noinline]] std::size_t ReadEveryFile(const Catalogue& catalogue) {
+    std::size_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(catalogue.root)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            bytes += text.size();
+        }
     }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return true;
+    return bytes;
 }
 
-void BM_BareQtWindowStartup(benchmark::State& state) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+void BM_ReadCatalogueFiles(benchmark::State& state) {
+    std::vector<std::unique_ptr<Catalogue>> copies;
+    for (int i = 0; i < kColdIterations; ++i) {
+        copies.push_back(std::make_unique<Catalogue>(static_cast<int>(state.range(0))));
+    }
+    std::size_t next = 0;
     for (auto _ : state) {
-        if (!RunProgram(PARTCALC_BARE_WINDOW, {})) {
-            state.SkipWithError("cannot start the bare window");
-            break;
-        }
+        benchmark::DoNotOptimize(ReadEveryFile(*copies[next++]));
     }
 }
-BENCHMARK(BM_BareQtWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The module's whole start-up, up to its window on screen: the probe runs the
-// module's own start-up from a program folder of its own, beside copies of the
-// host's libraries and the program files (sheet list, messages).
-class StartupInstallation {
-public:
-    // `programFiles` are copied beside the probe; `data` is the data folder.
-    StartupInstallation(const fs::path& root, const fs::path& data,
-                        const std::vector<fs::path>& programFiles)
-        : program_(root / "program") {
-        fs::create_directories(program_);
-        const fs::path bin = fs::path(PARTCALC_STARTUP_PROBE).parent_path();
-        fs::copy_file(PARTCALC_STARTUP_PROBE, program_ / "partcalc");
-        for (const char* library : {"libvokcomm.so", "libvokcbf.so"}) {
-            fs::copy_file(bin / library, program_ / library);
-        }
-        for (const fs::path& file : programFiles) {
-            fs::copy_file(file, program_ / file.filename(), fs::copy_options::overwrite_existing);
-        }
-        fs::create_directories(root / "temp");
-        std::ofstream(root / "Tessaron.INI") << "[DataBases]\nVokData=" << data.string()
-                                             << "\nTemp=" << (root / "temp").string() << "\n";
-        ::setenv("TESSARON_HOME", root.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    }
-    bool Start() const {
-        return RunProgram((program_ / "partcalc").string(), {"/C_BASE", "BENCH"});
-    }
-
-private:
-    fs::path program_;
-};
-
-void BM_ModuleStartup(benchmark::State& state) {
-    const Catalogue catalogue(static_cast<int>(state.range(0)));
-    const fs::path bin = fs::path(PARTCALC_STARTUP_PROBE).parent_path();
-    const StartupInstallation installation(catalogue.root, catalogue.root / "data",
-                                           {catalogue.root / "partcalc.ini", bin / "partcalc.msg"});
-    LetFilesAge();
-    for (auto _ : state) {
-        if (!installation.Start()) {
-            state.SkipWithError("cannot start the module");
-            break;
-        }
-    }
-    state.counters["sheets"] = static_cast<double>(state.range(0));
-}
-BENCHMARK(BM_ModuleStartup)->Arg(5)->Arg(254)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same on the sample installation: its five part types with pictures,
-// proofs and the program's own files.
-void BM_ModuleStartupSample(benchmark::State& state) {
-    std::string pattern = (fs::temp_directory_path() / "partcalc-sample-XXXXXX").string();
-    const fs::path root = ::mkdtemp(pattern.data());
-    const fs::path program = fs::path(PARTCALC_SAMPLE) / "program";
-    {
-        const StartupInstallation installation(root, fs::path(PARTCALC_SAMPLE) / "data",
-                                               {program / "partcalc.ini", program / "partcalc.msg",
-                                                program / "partcalc.hlp", program / "calc.ini"});
-        for (auto _ : state) {
-            if (!installation.Start()) {
-                state.SkipWithError("cannot start the module");
-                break;
-            }
-        }
-    }
-    fs::remove_all(root);
-}
-BENCHMARK(BM_ModuleStartupSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadCatalogueFiles)
+    ->Arg(254)
+    ->Iterations(kColdIterations)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

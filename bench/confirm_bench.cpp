@@ -1,7 +1,8 @@
 // Confirm: every value of a sheet with 16 rows and 200 computed values goes to
 // the protocol, then the session file and the return code, as the confirm
 // button does before the process ends. The floor is the ini layer alone
-// writing as many keys to one file in one update. Goal: within 2 times.
+// writing as many keys to one file in one update. Goal: within 2.5 times (the
+// protocol's order asks for three replacements of the session file).
 #include "catalog/installation.h"
 #include "forms/form_fixture.h"
 #include "session/session_start.h"

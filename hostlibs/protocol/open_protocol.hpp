@@ -4,6 +4,7 @@
 #pragma once
 
 #include "protocol_text.hpp"
+#include "put_entries.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace vokcomm {
 
@@ -40,8 +40,8 @@ private:
     bool hasPuts() const;
 
     std::filesystem::path file_;
-    std::vector<std::pair<std::string, std::string>> globals_;
-    std::vector<std::pair<std::string, ParamText>> params_;
+    PutEntries<std::string> globals_;
+    PutEntries<ParamText> params_;
     std::optional<std::string> dataFile_;
     std::optional<std::int32_t> returnCode_;
 };

@@ -89,7 +89,10 @@ int RunModule(int argc, char** argv, ModuleRun run) {
     window.ShowForm();
     // The same way out as the close box: return code 0 and the host's dialog.
     terminationSignals.Watch([&window] { window.close(); });
-    live.Schedule();
+    // Shown but not yet painted: the results are in the first frame, as in
+    // every later one. Left to the coalescing timer, whether they made the
+    // first frame depended on how fast the machine was.
+    live.RecomputeNow();
     if (run == ModuleRun::UntilShown) {
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     }

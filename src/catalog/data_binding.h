@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 #include <vokcbf.h>
 
 namespace partcalc {
@@ -82,8 +84,22 @@ public:
     void Lib_Cbf_GetLastError(std::int16_t handle, std::string& text);
 
 private:
+    // Entry points are kept by the address of their name's literal: loading a
+    // large catalogue makes hundreds of thousands of calls, and a lookup by
+    // name costs a good part of each. The entry asked for last is tried first
+    // (a list's items come in a row).
     template <typename Function> Function* Entry(const char* name) const {
-        return library_.Symbol<Function>(name);
+        if (last_ < entries_.size() && entries_[last_].first == name) {
+            return reinterpret_cast<Function*>(entries_[last_].second);
+        }
+        for (last_ = 0; last_ < entries_.size(); ++last_) {
+            if (entries_[last_].first == name) {
+                return reinterpret_cast<Function*>(entries_[last_].second);
+            }
+        }
+        Function* function = library_.Symbol<Function>(name);
+        entries_.emplace_back(name, reinterpret_cast<void*>(function));
+        return function;
     }
     // Makes the call when the entry point is there and keeps its status;
     // false when the call could not be made.
@@ -104,6 +120,8 @@ private:
     }
 
     SharedLibrary library_;
+    mutable std::vector<std::pair<const char*, void*>> entries_;
+    mutable std::size_t last_ = 0;
     std::int16_t& status_;
     ReportSink report_;
 };

@@ -175,10 +175,14 @@ protected:
 };
 
 // Arguments reach the library in its order, text results get buffers of the
-// fixed sizes; every wrapper keeps the failing status, five report it.
+// fixed sizes; every wrapper keeps the failing status, five report it. The
+// second round calls entry points the binding has kept, each after another.
 TEST_F(DataBindingTest, PassesArgumentsKeepsStatusAndReportsFiveCalls) {
     control.SetStatus(-3);
-    for (const WrapperCase& c : AllWrappers()) {
+    std::vector<WrapperCase> rounds = AllWrappers();
+    const std::vector<WrapperCase> again = AllWrappers();
+    rounds.insert(rounds.end(), again.rbegin(), again.rend());
+    for (const WrapperCase& c : rounds) {
         SCOPED_TRACE(c.function);
         binding.status = kEarlierStatus;
         binding.reports.clear();

@@ -88,6 +88,52 @@ TEST_F(ProtocolTest, ALaterPutReplacesTheValueButKeepsTheParameterInItsPlace) {
     }
 }
 
+// Many keys in one open, each put again in another case: every later put finds
+// its key among hundreds, keeps its place and takes the latest spelling; keys
+// that differ beyond ASCII case stay apart.
+TEST_F(ProtocolTest, RepeatedPutsAmongManyKeysFindTheirKeyIgnoringCase) {
+    constexpr int kKeys = 300;
+    ASSERT_EQ(Open("MANY"), COM_OK);
+    for (int i = 1; i <= kKeys; ++i) {
+        const std::string key = "Key" + std::to_string(i);
+        ASSERT_EQ(Com_PutDataParam("MANY", key.c_str(), "first", "mm"), COM_OK);
+        ASSERT_EQ(Com_PutGlobalData("MANY", key.c_str(), "first"), COM_OK);
+    }
+    for (int i = kKeys; i >= 1; i -= 7) {
+        const std::string key = "KEY" + std::to_string(i);
+        ASSERT_EQ(Com_PutDataParam("MANY", key.c_str(), ("v" + std::to_string(i)).c_str(), "in"),
+                  COM_OK);
+        ASSERT_EQ(Com_PutGlobalData("MANY", ("key" + std::to_string(i)).c_str(), "later"), COM_OK);
+    }
+    ASSERT_EQ(Com_PutDataParam("MANY", "\xc3\x84", "upper umlaut", ""), COM_OK);
+    ASSERT_EQ(Com_PutDataParam("MANY", "\xc3\xa4", "lower umlaut", ""), COM_OK);
+    EXPECT_EQ(Param("MANY", "kEy300").value, "v300");
+    EXPECT_EQ(Param("MANY", "key299").value, "first");
+    EXPECT_EQ(Global("MANY", "KEY293").text, "later");
+    EXPECT_EQ(Param("MANY", "\xc3\x84").value, "upper umlaut");
+    ASSERT_EQ(Com_CloseProtocol("MANY"), COM_OK);
+
+    std::int32_t count = 0;
+    ASSERT_EQ(Com_GetDataParamCount("MANY", &count), COM_OK);
+    ASSERT_EQ(count, kKeys + 2);
+    for (std::int32_t i = 1; i <= kKeys; ++i) {
+        Buffer key(20);
+        Buffer value(50);
+        Buffer unit(8);
+        ASSERT_EQ(Com_GetDataParamAt("MANY", i, key.data(), value.data(), unit.data()), COM_OK);
+        const bool putAgain = (kKeys - i) % 7 == 0;
+        const std::string number = std::to_string(i);
+        EXPECT_EQ(key.text(), (putAgain ? "KEY" : "Key") + number);
+        EXPECT_EQ(value.text(), putAgain ? "v" + number : "first");
+        EXPECT_EQ(unit.text(), putAgain ? "in" : "mm");
+    }
+    ASSERT_EQ(Open("MANY"), COM_OK);
+    EXPECT_EQ(Global("MANY", "Key293").text, "later");
+    EXPECT_EQ(Global("MANY", "Key292").text, "first");
+    EXPECT_EQ(Param("MANY", "\xc3\xa4").value, "lower umlaut");
+    ASSERT_EQ(Com_CloseProtocol("MANY"), COM_OK);
+}
+
 TEST_F(ProtocolTest, GetsSeeTheFileAsItIsNowWithThePutsOverIt) {
     WriteFile(SessionFile("HOSTMADE"),
               "[GlobalData]\nStandard=ISO\nLanguage=DE\n[DataParams]\nd=6|mm\n");

@@ -6,8 +6,11 @@
 namespace partcalc {
 
 bool SheetTabBar::Matches(const KeptSize& kept, int index) const {
+    // A tab without an icon is measured without the icon size, and asking for
+    // the icon size asks the style: a fifth of the layouts at 254 tabs.
     return kept.size.isValid() && kept.text == tabText(index) &&
-           kept.icon == tabIcon(index).cacheKey() && kept.iconSize == iconSize() &&
+           kept.icon == tabIcon(index).cacheKey() &&
+           (kept.icon == 0 || kept.iconSize == iconSize()) &&
            kept.current == (index == currentIndex()) && kept.first == (index == 0) &&
            kept.last == (index == count() - 1);
 }
