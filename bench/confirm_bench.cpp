@@ -2,9 +2,9 @@
 // the protocol, then the session file and the return code, as the confirm
 // button does before the process ends. The floor is the ini layer alone
 // writing as many keys to one file in one update. Goal: within 2 times.
-#include "catalog/installation.h"
 #include "forms/form_fixture.h"
 #include "session/session_start.h"
+#include "support/installation.h"
 #include "util/ini_file.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 #include "checker/finding.h"
 #include "checker/ini_lines.h"
 #include "checker/installation_check.h"
+#include "support/host_ini.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -25,10 +26,7 @@ std::string Listing(const Findings& findings) {
 // check.
 class Profile {
 public:
-    explicit Profile(const fs::path& data) {
-        testing::WriteFile(dir_.path() / "Tessaron.INI",
-                           "[DataBases]\nVokData=" + data.string() + "\n");
-    }
+    explicit Profile(const fs::path& data) { testing::WriteHostIni(dir_.path(), data); }
 
 private:
     testing::TempDir dir_;

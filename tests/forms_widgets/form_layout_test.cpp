@@ -181,30 +181,17 @@ protected:
 
     // Loads and shows the form with calc.ini [Font] `font`.
     void Start(const std::string& font) {
-        WriteFile(installation_.Data().parent_path() / "profile" / "Tessaron.INI",
-                  "[DataBases]\nVokData=" + installation_.Data().string() +
-                      "\nTemp=" + dir_.path().string() + "\n");
+        installation_.UseTemp(dir_.path());
         WriteFile(dir_.path() / "partcalc.msg", messages_);
         WriteFile(dir_.path() / "calc.ini", "[Font]\n" + font);
-        std::string name = "P1";
-        host_.Lib_Com_OpenProtocol(name);
-        host_.Lib_Com_PutGlobalData(name, "Standard", "ISO");
-        host_.Lib_Com_PutGlobalData(name, "Language", "en");
-        host_.Lib_Com_PutDataFile(name, firstSheet_);
-        host_.Lib_Com_CloseProtocol(name);
+        host_.Prepare("P1", firstSheet_);
 
         windows_.emplace(dir_.path() / "calc.ini", "partcalc-layout-test");
         window_ = std::make_unique<TemplateFormWindow>();
         services_.windows = &*windows_;
-        FormEnvironment environment;
-        environment.programDirectory = dir_.path();
-        environment.programName = "partcalc";
-        environment.sheetList = installation_.SheetList();
-        environment.messageFile = dir_.path() / "partcalc.msg";
-        environment.anotherInstanceRunning = [] { return false; };
-        form_ = std::make_unique<TemplateForm>(FormContext{session_, protocol_, data_, ui_, cursor_,
-                                                           forms_, services_, viewer_, *window_,
-                                                           std::move(environment)});
+        form_ = std::make_unique<TemplateForm>(FormContext{
+            session_, protocol_, data_, ui_, cursor_, forms_, services_, viewer_, *window_,
+            testing::ProgramEnvironment(dir_.path(), installation_.SheetList())});
         window_->Attach(*form_);
         windows_->Attach(*window_, cursor_);
         ASSERT_TRUE(form_->Load("/C_BASE P1"));
@@ -331,8 +318,7 @@ private:
     ProtocolLibrary protocol_{SharedLibrary(fs::path(PARTCALC_PROTOCOL_LIBRARY)),
                               session_.ProtocolStatus};
     DataLibrary data_{SharedLibrary(fs::path(PARTCALC_DATA_LIBRARY)), session_.DataStatus};
-    std::int16_t hostStatus_ = 0;
-    ProtocolLibrary host_{SharedLibrary(fs::path(PARTCALC_PROTOCOL_LIBRARY)), hostStatus_};
+    testing::HostProtocol host_{fs::path(PARTCALC_PROTOCOL_LIBRARY)};
     testing::RecordingUi ui_;
     testing::RecordingCursor cursor_;
     TopLevelForms forms_;
