@@ -1,56 +1,29 @@
 #include "checker/ini_lines.h"
 
+#include "util/ini_line.h"
 #include "util/regular_file.h"
 #include "util/text_lines.h"
 #include "util/text_utils.h"
 
 namespace partcalc::checker {
 
-namespace {
-
-// The blanks the ini document trims around names and values.
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-std::string_view Unquoted(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        return value.substr(1, value.size() - 2);
-    }
-    return value;
-}
-
-} // namespace
-
 IniLines IniLines::Parse(std::string_view text) {
     IniLines lines;
     int number = 0;
     for (const std::string_view raw : SplitLines(text)) {
         ++number;
-        const std::string_view trimmed = TrimBlanks(raw);
-        if (!trimmed.empty() && trimmed.front() == '[') {
-            std::string_view inner = trimmed.substr(1);
-            if (const auto close = inner.find(']'); close != std::string_view::npos) {
-                inner = inner.substr(0, close);
-            }
-            Section section{std::string(TrimBlanks(inner)), number, false, {}};
+        if (const auto name = IniSectionName(raw)) {
+            Section section{std::string(*name), number, false, {}};
             section.shadowed = lines.Find(section.name) != nullptr;
             lines.sections_.push_back(std::move(section));
             continue;
         }
-        const auto equals = trimmed.find('=');
-        if (trimmed.empty() || equals == std::string_view::npos || lines.sections_.empty()) {
+        const auto keyLine = ParseIniKeyLine(raw);
+        if (!keyLine || lines.sections_.empty()) {
             continue;
         }
         Section& section = lines.sections_.back();
-        Key key{std::string(TrimBlanks(trimmed.substr(0, equals))),
-                std::string(Unquoted(TrimBlanks(trimmed.substr(equals + 1)))), number, false};
+        Key key{std::string(keyLine->name), std::string(keyLine->value), number, false};
         for (const Key& earlier : section.keys) {
             if (EqualsIgnoreCase(earlier.name, key.name)) {
                 key.shadowed = true;
