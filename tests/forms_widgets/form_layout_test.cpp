@@ -6,6 +6,7 @@
 // screen (QT_SCALE_FACTOR) in the runs that CTest adds.
 #include "forms/widgets/picture_view.h"
 #include "forms/widgets/window_services.h"
+#include "support/private_settings.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -144,11 +145,6 @@ QRect Twips(const TwipRect& place) {
 // The module's main window over a catalogue, the font from calc.ini.
 class LayoutRun : public ::testing::Test {
 protected:
-    LayoutRun() : xdg_("XDG_CONFIG_HOME", dir_.path().string()) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(dir_.path().string()));
-    }
-
     // The sample installation: its data, sheet list and messages.
     void UseSample() {
         const fs::path sample = fs::path(PARTCALC_SOURCE_DIR) / "sample";
@@ -310,7 +306,7 @@ private:
     };
 
     TempDir dir_;
-    ScopedEnv xdg_;
+    testing::PrivateSettings settings_;
     Installation installation_;
     std::string messages_;
     std::string firstSheet_;
