@@ -3,9 +3,9 @@
 // button does before the process ends. The floor is the ini layer alone
 // writing as many keys to one file in one update. Goal: within 2.5 times (the
 // protocol's order asks for three replacements of the session file).
-#include "catalog/installation.h"
 #include "forms/form_fixture.h"
 #include "session/session_start.h"
+#include "support/installation.h"
 #include "util/ini_file.h"
 
 #include <benchmark/benchmark.h>

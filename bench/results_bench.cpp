@@ -2,9 +2,9 @@
 // values and 60 proofs is recomputed from its entries through the real data
 // library. Goal: within a quarter of a 60 Hz frame, so the pane keeps up with
 // typing.
-#include "catalog/installation.h"
 #include "forms/form_fixture.h"
 #include "forms/model/sheet_results.h"
+#include "support/installation.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -1,53 +1,22 @@
 #include "util/ini_document.h"
 
+#include "util/ini_line.h"
 #include "util/text_utils.h"
 
 namespace partcalc {
 
-namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-std::optional<std::string_view> SectionName(std::string_view trimmed) {
-    if (trimmed.empty() || trimmed.front() != '[') {
-        return std::nullopt;
-    }
-    std::string_view inner = trimmed.substr(1);
-    if (const auto close = inner.find(']'); close != std::string_view::npos) {
-        inner = inner.substr(0, close);
-    }
-    return TrimBlanks(inner);
-}
-
-} // namespace
-
 IniDocument::Line IniDocument::ParseLine(std::string_view text, std::string_view eol, int number) {
     Line line{std::string(text), std::string(eol), {}, false, number};
-    const std::string_view trimmed = TrimBlanks(text);
-    if (!trimmed.empty() && trimmed.front() != '[') {
-        if (const auto equals = trimmed.find('='); equals != std::string_view::npos) {
-            line.isKey = true;
-            line.keyUpper = UpperCase(TrimBlanks(trimmed.substr(0, equals)));
-        }
+    if (const auto key = ParseIniKeyLine(text)) {
+        line.isKey = true;
+        line.keyUpper = UpperCase(key->name);
     }
     return line;
 }
 
 std::string IniDocument::ValueOf(const Line& line) {
-    const std::string_view text = line.text;
-    std::string_view value = TrimBlanks(text.substr(text.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    return std::string(value);
+    const auto key = ParseIniKeyLine(line.text);
+    return key ? std::string(key->value) : std::string();
 }
 
 IniDocument IniDocument::Parse(std::string_view text) {
@@ -71,7 +40,7 @@ IniDocument IniDocument::Parse(std::string_view text) {
             eol = text.substr(end, text.substr(end, 2) == "\r\n" ? 2 : 1);
             start = end + eol.size();
         }
-        if (const auto name = SectionName(TrimBlanks(raw))) {
+        if (const auto name = IniSectionName(raw)) {
             document.sections_.push_back(
                 Section{UpperCase(*name),
                         Line{std::string(raw), std::string(eol), {}, false, number},
@@ -129,7 +98,7 @@ IniDocument::Line& IniDocument::LastLine() {
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
-    const auto it = firstSection_.find(UpperCase(TrimBlanks(section)));
+    const auto it = firstSection_.find(UpperCase(TrimIniBlanks(section)));
     return it == firstSection_.end() ? nullptr : &sections_[it->second];
 }
 
@@ -142,7 +111,7 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     if (found == nullptr) {
         return std::nullopt;
     }
-    const auto it = found->firstKey.find(UpperCase(TrimBlanks(key)));
+    const auto it = found->firstKey.find(UpperCase(TrimIniBlanks(key)));
     if (it == found->firstKey.end()) {
         return std::nullopt;
     }
@@ -160,7 +129,7 @@ IniDocument::Entries(std::string_view section) const {
         const Line& line = found->lines[i];
         if (line.isKey && found->firstKey.at(line.keyUpper) == i) {
             const std::string_view text = line.text;
-            entries.emplace_back(std::string(TrimBlanks(text.substr(0, text.find('=')))),
+            entries.emplace_back(std::string(TrimIniBlanks(text.substr(0, text.find('=')))),
                                  ValueOf(line));
         }
     }
@@ -177,7 +146,7 @@ int IniDocument::KeyLine(std::string_view section, std::string_view key) const {
     if (found == nullptr) {
         return 0;
     }
-    const auto it = found->firstKey.find(UpperCase(TrimBlanks(key)));
+    const auto it = found->firstKey.find(UpperCase(TrimIniBlanks(key)));
     return it == found->firstKey.end() ? 0 : found->lines[it->second].number;
 }
 
@@ -187,7 +156,7 @@ std::vector<IniDocument::SectionAt> IniDocument::Layout() const {
     for (std::size_t s = 0; s < sections_.size(); ++s) {
         const Section& section = sections_[s];
         const std::string_view header = section.header.text;
-        SectionAt at{std::string(*SectionName(TrimBlanks(header))),
+        SectionAt at{std::string(*IniSectionName(header)),
                      section.header.number,
                      firstSection_.at(section.nameUpper) != s,
                      {}};
@@ -195,7 +164,7 @@ std::vector<IniDocument::SectionAt> IniDocument::Layout() const {
             const Line& line = section.lines[i];
             if (line.isKey) {
                 const std::string_view text = line.text;
-                at.keys.push_back(KeyAt{std::string(TrimBlanks(text.substr(0, text.find('=')))),
+                at.keys.push_back(KeyAt{std::string(ParseIniKeyLine(text)->name),
                                         ValueOf(line), line.number,
                                         section.firstKey.at(line.keyUpper) != i});
             }
@@ -207,8 +176,8 @@ std::vector<IniDocument::SectionAt> IniDocument::Layout() const {
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value,
                       KeySpelling spelling) {
-    const std::string sectionName(TrimBlanks(section));
-    const std::string keyName(TrimBlanks(key));
+    const std::string sectionName(TrimIniBlanks(section));
+    const std::string keyName(TrimIniBlanks(key));
     std::string text = keyName + "=" + std::string(value);
     const std::string keyUpper = UpperCase(keyName);
     if (const auto s = firstSection_.find(UpperCase(sectionName)); s != firstSection_.end()) {
@@ -220,14 +189,14 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
                 return;
             }
             const std::string_view stored = line.text;
-            line.text = std::string(TrimBlanks(stored.substr(0, stored.find('=')))) + "=" +
+            line.text = std::string(TrimIniBlanks(stored.substr(0, stored.find('=')))) + "=" +
                         std::string(value);
             return;
         }
         // After the last non-blank line, so blank lines before the next
         // section stay where they were.
         std::size_t at = target.lines.size();
-        while (at > 0 && TrimBlanks(target.lines[at - 1].text).empty()) {
+        while (at > 0 && TrimIniBlanks(target.lines[at - 1].text).empty()) {
             --at;
         }
         Line& before = at == 0 ? target.header : target.lines[at - 1];
@@ -250,7 +219,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
         if (last.eol.empty()) {
             last.eol = eol_;
         }
-        if (!TrimBlanks(last.text).empty()) {
+        if (!TrimIniBlanks(last.text).empty()) {
             (sections_.empty() ? preamble_ : sections_.back().lines)
                 .push_back(Line{{}, eol_, {}, false, 0});
         }
@@ -264,7 +233,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
 }
 
 void IniDocument::RemoveSection(std::string_view section) {
-    const std::string nameUpper = UpperCase(TrimBlanks(section));
+    const std::string nameUpper = UpperCase(TrimIniBlanks(section));
     std::erase_if(sections_, [&](const Section& s) { return s.nameUpper == nameUpper; });
     Reindex();
 }

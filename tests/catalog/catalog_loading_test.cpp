@@ -1,7 +1,8 @@
 #include "catalog/catalog_loading.h"
-#include "installation.h"
 #include "misbehave_control.h"
 #include "session/messages.h"
+#include "support/installation.h"
+#include "support/sample_catalogue.h"
 #include "util/ini_file.h"
 
 #include <filesystem>
@@ -321,23 +322,10 @@ TEST_F(CatalogLoadingTest, AsksTheLibraryInTheDocumentedOrder) {
 }
 
 TEST(SampleInstallation, LoadsEverySheetWithItsChecks) {
-    const fs::path sample = fs::path(PARTCALC_SOURCE_DIR) / "sample";
-    testing::TempDir profile;
-    testing::WriteFile(profile.path() / "Tessaron.INI",
-                       "[DataBases]\nVokData=" + (sample / "data").string() + "\n");
-    testing::ScopedEnv home{"TESSARON_HOME", profile.path().string()};
-    MessageTable messages;
-    LoadMessages(messages, sample / "program" / "partcalc.msg");
-    std::int16_t status = 0;
-    std::int16_t handle = 0;
-    DataLibrary data{SharedLibrary(fs::path(PARTCALC_DATA_LIBRARY)), status};
-    data.Lib_Cbf_InitData(handle);
-    NoCursor cursor;
-    KDDBSheets sheets;
-    CatalogFiles files;
-    CatalogContext context{
-        data, handle, "ISO", "en", messages, cursor, sample / "program" / "partcalc.ini"};
-    ASSERT_TRUE(LoadSheets(sheets, files, context));
+    const testing::SampleCatalogue sample(PARTCALC_SOURCE_DIR, PARTCALC_DATA_LIBRARY);
+    ASSERT_TRUE(sample.loaded);
+    const KDDBSheets& sheets = sample.sheets;
+    const MessageTable& messages = sample.messages;
     ASSERT_GE(sheets.Sheets.Count(), 7u);
     for (const Sheet& sheet : sheets.Sheets) {
         SCOPED_TRACE(sheet.Key);
@@ -360,7 +348,6 @@ TEST(SampleInstallation, LoadsEverySheetWithItsChecks) {
             }
         }
     }
-    data.Lib_Cbf_CloseData(handle);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "checker/finding.h"
 #include "checker/installation_check.h"
+#include "support/host_ini.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -33,10 +34,7 @@ std::string Mistakes(const Findings& findings) {
 // check.
 class Profile {
 public:
-    explicit Profile(const fs::path& data) {
-        testing::WriteFile(dir_.path() / "Tessaron.INI",
-                           "[DataBases]\nVokData=" + data.string() + "\n");
-    }
+    explicit Profile(const fs::path& data) { testing::WriteHostIni(dir_.path(), data); }
 
 private:
     testing::TempDir dir_;

@@ -3,7 +3,7 @@
 #include "checks/extender_click.h"
 #include "checks/sheet_checks.h"
 #include "session/messages.h"
-#include "support/temp_dir.h"
+#include "support/sample_catalogue.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -27,35 +27,15 @@ using Entries = std::map<std::string, std::string>;
 class SampleSheets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const fs::path sample = fs::path(PARTCALC_SOURCE_DIR) / "sample";
-        profile_ = std::make_unique<testing::TempDir>();
-        testing::WriteFile(profile_->path() / "Tessaron.INI",
-                           "[DataBases]\nVokData=" + (sample / "data").string() + "\n");
-        testing::ScopedEnv home{"TESSARON_HOME", profile_->path().string()};
-        messages_ = std::make_unique<MessageTable>();
-        LoadMessages(*messages_, sample / "program" / "partcalc.msg");
-        std::int16_t status = 0;
-        std::int16_t handle = 0;
-        DataLibrary data{SharedLibrary(fs::path(PARTCALC_DATA_LIBRARY)), status};
-        data.Lib_Cbf_InitData(handle);
-        NoCursor cursor;
-        CatalogFiles files;
-        sheets_ = std::make_unique<KDDBSheets>();
-        CatalogContext context{
-            data, handle, "ISO", "en", *messages_, cursor, sample / "program" / "partcalc.ini"};
-        loaded_ = LoadSheets(*sheets_, files, context);
-        data.Lib_Cbf_CloseData(handle);
+        sample_ =
+            std::make_unique<testing::SampleCatalogue>(PARTCALC_SOURCE_DIR, PARTCALC_DATA_LIBRARY);
     }
-    static void TearDownTestSuite() {
-        sheets_.reset();
-        messages_.reset();
-        profile_.reset();
-    }
+    static void TearDownTestSuite() { sample_.reset(); }
 
-    void SetUp() override { ASSERT_TRUE(loaded_); }
+    void SetUp() override { ASSERT_TRUE(sample_->loaded); }
 
     static const Sheet& SheetOf(const std::string& key) {
-        for (const Sheet& sheet : sheets_->Sheets) {
+        for (const Sheet& sheet : sample_->sheets.Sheets) {
             if (sheet.Key == key) {
                 return sheet;
             }
@@ -75,14 +55,11 @@ protected:
         return fields;
     }
 
-    static const MessageTable& Messages() { return *messages_; }
-    static const KDDBSheets& Sheets() { return *sheets_; }
+    static const MessageTable& Messages() { return sample_->messages; }
+    static const KDDBSheets& Sheets() { return sample_->sheets; }
 
 private:
-    static inline std::unique_ptr<testing::TempDir> profile_;
-    static inline std::unique_ptr<MessageTable> messages_;
-    static inline std::unique_ptr<KDDBSheets> sheets_;
-    static inline bool loaded_ = false;
+    static inline std::unique_ptr<testing::SampleCatalogue> sample_;
 };
 
 TEST_F(SampleSheets, DefaultsPassEveryProof) {

@@ -19,13 +19,6 @@ using testing::SessionDirectories;
 using testing::TempDir;
 using testing::WriteFile;
 
-const std::string kHostText = "; prepared by the host\r\n"
-                              "[Acad]\r\n"
-                              "Id=7\r\n"
-                              "ReCalc = 1\r\n"
-                              "[Main]\r\n"
-                              "View=Top\r\n";
-
 constexpr int kHostKeys = 400;
 constexpr int kModuleStores = 150;
 
@@ -60,7 +53,7 @@ TEST_F(ConcurrentWritersTest, NeitherTheHostsKeysNorTheModulesStoresAreLost) {
 
         const std::string text = ReadFile(file);
         const IniDocument document = IniDocument::Parse(text);
-        EXPECT_EQ(document.Get("Acad", "Id"), "7");
+        EXPECT_EQ(document.Get("Acad", "Id"), "000000");
         EXPECT_EQ(document.Get("Acad", "ReCalc"), "1");
         EXPECT_EQ(document.Get("Main", "View"), "Top");
         int lostHostKeys = 0;

@@ -2,6 +2,7 @@
 // missing or read-only: it ends as the system defines, never crashes or
 // hangs, and writes nothing where it must not.
 #include "faults/module_run.h"
+#include "support/host_ini.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::WriteFile;
+using testing::WriteHostIni;
 
 // The host's protocol sections as it prepared them.
 void ExpectProtocolAsTheHostLeftIt(const RunResult& run) {
@@ -97,9 +99,7 @@ const MissingThing kMissingThings[] = {
     {"MissingTempDirectory",
      {},
      [](ModuleInstallation& installation, EnvironmentChanges&) {
-         WriteFile(installation.Profile() / "Tessaron.INI",
-                   "[DataBases]\nVokData=" + installation.Data().string() +
-                       "\nVokClip=VOKCLIP\nTemp=" + (installation.Root() / "gone").string() + "\n");
+         WriteHostIni(installation.Profile(), installation.Data(), installation.Root() / "gone");
          return std::unique_ptr<UnwritableDirectory>();
      },
      ConfirmIsRefusedThenExit,

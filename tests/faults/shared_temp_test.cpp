@@ -30,8 +30,6 @@ using testing::SessionDirectories;
 using testing::TempDir;
 using testing::WriteFile;
 
-const std::string kHostText = "[Acad]\nId=000001\nReCalc=1\n[Main]\nView=Top\n";
-
 class SharedTempTest : public ::testing::Test, protected SessionDirectories {
 protected:
     TempDir work;
@@ -165,7 +163,7 @@ TEST_F(SharedTempTest, FourWritersOnAMegabyteFileLoseNoKey) {
         }
     }
     EXPECT_EQ(lost, 0);
-    EXPECT_EQ(document.Get("Acad", "Id"), "000001");
+    EXPECT_EQ(document.Get("Acad", "Id"), "000000");
 }
 
 // A file of the given name with the host's data, made `age` ago.

@@ -12,6 +12,19 @@
 
 namespace partcalc::faults {
 
+// The host's part of a session file, written the way a person would: a remark,
+// CR LF, odd spacing, a blank line and a quoted value. Its Id is as wide as a
+// round's text.
+inline const std::string kHostText = "; prepared by the host\r\n"
+                                     "[Acad]\r\n"
+                                     "Id=000000\r\n"
+                                     "ReCalc = 1\r\n"
+                                     "\r\n"
+                                     "[Main]\r\n"
+                                     "View=Top\r\n"
+                                     "[Custom]\r\n"
+                                     "Note=\"  keep me  \"\r\n";
+
 inline constexpr std::string_view kValuesSection = "Values";
 inline constexpr std::string_view kRoundKey = "Round";
 

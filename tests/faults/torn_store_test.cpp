@@ -24,17 +24,6 @@ using testing::SessionDirectories;
 using testing::TempDir;
 using testing::WriteFile;
 
-// The host's part of a session file, written the way a person would.
-const std::string kHostText = "; prepared by the host\r\n"
-                              "[Acad]\r\n"
-                              "Id=000000\r\n"
-                              "ReCalc = 1\r\n"
-                              "\r\n"
-                              "[Main]\r\n"
-                              "View=Top\r\n"
-                              "[Custom]\r\n"
-                              "Note=\"  keep me  \"\r\n";
-
 constexpr int kKeys = 300;
 
 class TornStoreTest : public ::testing::Test, protected SessionDirectories {

@@ -1,8 +1,10 @@
 // The whole life of the form against the real host libraries: load from a
 // protocol the host prepared, then confirm or close.
-#include "catalog/installation.h"
 #include "form_fixture.h"
 #include "session/messages.h"
+#include "support/host_protocol.h"
+#include "support/installation.h"
+#include "support/pin_sheet.h"
 #include "util/sibling_names.h"
 
 #include <gtest/gtest.h>
@@ -14,75 +16,34 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FormFixture;
+using testing::HostProtocol;
 using testing::Installation;
+using testing::kPinData;
+using testing::kPinMessages;
+using testing::kPinProof;
 using testing::ReadFile;
 using testing::WriteFile;
-
-constexpr const char* kPin = R"(
-[part]
-caption = Cylindrical pin
-picture = pin.svg
-
-[key d]
-unit    = mm
-default = 6
-
-[key l]
-unit    = mm
-default = 30
-
-[calc m]
-unit    = g
-formula = d * l
-)";
 
 class FormLifecycleTest : public ::testing::Test {
 protected:
     Installation installation;
     FormFixture f{fs::path(PARTCALC_PROTOCOL_LIBRARY), fs::path(PARTCALC_DATA_LIBRARY)};
-    std::int16_t hostStatus = 0;
-    ProtocolLibrary host{SharedLibrary(fs::path(PARTCALC_PROTOCOL_LIBRARY)), hostStatus};
+    HostProtocol host{fs::path(PARTCALC_PROTOCOL_LIBRARY)};
 
     FormLifecycleTest() {
-        WriteFile(installation.Data().parent_path() / "profile" / "Tessaron.INI",
-                  "[DataBases]\nVokData=" + installation.Data().string() +
-                      "\nTemp=" + f.dir.path().string() + "\n");
-        installation.AddDataFile("pin.cbf", kPin);
-        installation.AddProofFile("pin.pro", "[PROOF]\n1=#proof#1 $d\n[Message]\n1=45\n");
+        installation.UseTemp(f.dir.path());
+        installation.AddDataFile("pin.cbf", kPinData);
+        installation.AddProofFile("pin.pro", kPinProof);
         installation.SetSheetList("[SHEETS]\n1=pin.cbf\n");
-        WriteFile(f.environment.messageFile,
-                  "0:Pin calculation\n3:OK\n17:No sheets\n34:Yes\n35:No\n45:d must be positive\n");
+        WriteFile(f.environment.messageFile, kPinMessages);
         f.environment.sheetList = installation.SheetList();
         f.session = SessionState{};
 
-        std::string name = "P1";
-        host.Lib_Com_OpenProtocol(name);
-        host.Lib_Com_PutGlobalData(name, "Standard", "ISO");
-        host.Lib_Com_PutGlobalData(name, "Language", "en");
-        host.Lib_Com_PutDataFile(name, "DIR|PIN");
-        host.Lib_Com_PutDataParam(name, "l", "45,5", "mm");
-        host.Lib_Com_CloseProtocol(name);
+        host.Prepare("P1", "DIR|PIN", {{"l", "45,5", "mm"}});
     }
 
-    std::int32_t ReturnCode() {
-        SharedLibrary library{fs::path(PARTCALC_PROTOCOL_LIBRARY)};
-        auto* get = library.Symbol<std::int32_t(const char*, std::int32_t*)>("Com_GetDDErrCode");
-        std::int32_t code = -99;
-        if (get != nullptr) {
-            get("P1", &code);
-        }
-        return code;
-    }
-
-    std::string Param(const std::string& key) {
-        std::string name = "P1";
-        host.Lib_Com_OpenProtocol(name);
-        std::string value;
-        std::string unit;
-        host.Lib_Com_GetDataParam(name, key, value, unit, "<missing>");
-        host.Lib_Com_CloseProtocol(name);
-        return value;
-    }
+    std::int32_t ReturnCode() const { return host.ReturnCode("P1"); }
+    std::string Param(const std::string& key) { return host.Value("P1", key); }
 };
 
 TEST_F(FormLifecycleTest, LoadShowsTheProtocolsSheetAndValues) {

@@ -1,7 +1,7 @@
 // Loading and storing the form's values through the real host libraries.
-#include "catalog/installation.h"
 #include "form_fixture.h"
 #include "library_call_log.h"
+#include "support/installation.h"
 #include "util/ini_file.h"
 
 #include <gtest/gtest.h>
@@ -72,9 +72,7 @@ protected:
     ProtocolLibrary host{SharedLibrary(fs::path(PARTCALC_PROTOCOL_LIBRARY)), hostStatus};
 
     ProtocolValuesTest() {
-        WriteFile(installation.Data().parent_path() / "profile" / "Tessaron.INI",
-                  "[DataBases]\nVokData=" + installation.Data().string() +
-                      "\nTemp=" + f.dir.path().string() + "\n");
+        installation.UseTemp(f.dir.path());
         installation.AddDataFile("bend.cbf", kBend);
         installation.AddDataFile("plate.cbf", kPlate);
         f.environment.sheetList = installation.SheetList();

@@ -1,9 +1,9 @@
 // The results pane's model through the real data library, and its calls
 // against confirm's through the misbehaving stand-in.
-#include "catalog/installation.h"
 #include "form_fixture.h"
 #include "forms/model/sheet_results.h"
 #include "library_call_log.h"
+#include "support/installation.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

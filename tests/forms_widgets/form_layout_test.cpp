@@ -6,6 +6,7 @@
 // screen (QT_SCALE_FACTOR) in the runs that CTest adds.
 #include "forms/widgets/picture_view.h"
 #include "forms/widgets/window_services.h"
+#include "support/private_settings.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -144,11 +145,6 @@ QRect Twips(const TwipRect& place) {
 // The module's main window over a catalogue, the font from calc.ini.
 class LayoutRun : public ::testing::Test {
 protected:
-    LayoutRun() : xdg_("XDG_CONFIG_HOME", dir_.path().string()) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(dir_.path().string()));
-    }
-
     // The sample installation: its data, sheet list and messages.
     void UseSample() {
         const fs::path sample = fs::path(PARTCALC_SOURCE_DIR) / "sample";
@@ -181,30 +177,17 @@ protected:
 
     // Loads and shows the form with calc.ini [Font] `font`.
     void Start(const std::string& font) {
-        WriteFile(installation_.Data().parent_path() / "profile" / "Tessaron.INI",
-                  "[DataBases]\nVokData=" + installation_.Data().string() +
-                      "\nTemp=" + dir_.path().string() + "\n");
+        installation_.UseTemp(dir_.path());
         WriteFile(dir_.path() / "partcalc.msg", messages_);
         WriteFile(dir_.path() / "calc.ini", "[Font]\n" + font);
-        std::string name = "P1";
-        host_.Lib_Com_OpenProtocol(name);
-        host_.Lib_Com_PutGlobalData(name, "Standard", "ISO");
-        host_.Lib_Com_PutGlobalData(name, "Language", "en");
-        host_.Lib_Com_PutDataFile(name, firstSheet_);
-        host_.Lib_Com_CloseProtocol(name);
+        host_.Prepare("P1", firstSheet_);
 
         windows_.emplace(dir_.path() / "calc.ini", "partcalc-layout-test");
         window_ = std::make_unique<TemplateFormWindow>();
         services_.windows = &*windows_;
-        FormEnvironment environment;
-        environment.programDirectory = dir_.path();
-        environment.programName = "partcalc";
-        environment.sheetList = installation_.SheetList();
-        environment.messageFile = dir_.path() / "partcalc.msg";
-        environment.anotherInstanceRunning = [] { return false; };
-        form_ = std::make_unique<TemplateForm>(FormContext{session_, protocol_, data_, ui_, cursor_,
-                                                           forms_, services_, viewer_, *window_,
-                                                           std::move(environment)});
+        form_ = std::make_unique<TemplateForm>(FormContext{
+            session_, protocol_, data_, ui_, cursor_, forms_, services_, viewer_, *window_,
+            testing::ProgramEnvironment(dir_.path(), installation_.SheetList())});
         window_->Attach(*form_);
         windows_->Attach(*window_, cursor_);
         ASSERT_TRUE(form_->Load("/C_BASE P1"));
@@ -323,7 +306,7 @@ private:
     };
 
     TempDir dir_;
-    ScopedEnv xdg_;
+    testing::PrivateSettings settings_;
     Installation installation_;
     std::string messages_;
     std::string firstSheet_;
@@ -331,8 +314,7 @@ private:
     ProtocolLibrary protocol_{SharedLibrary(fs::path(PARTCALC_PROTOCOL_LIBRARY)),
                               session_.ProtocolStatus};
     DataLibrary data_{SharedLibrary(fs::path(PARTCALC_DATA_LIBRARY)), session_.DataStatus};
-    std::int16_t hostStatus_ = 0;
-    ProtocolLibrary host_{SharedLibrary(fs::path(PARTCALC_PROTOCOL_LIBRARY)), hostStatus_};
+    testing::HostProtocol host_{fs::path(PARTCALC_PROTOCOL_LIBRARY)};
     testing::RecordingUi ui_;
     testing::RecordingCursor cursor_;
     TopLevelForms forms_;

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "catalog/installation.h"
 #include "forms/form_fixture.h"
 #include "forms/widgets/template_form_window.h"
 #include "forms/widgets/top_level_forms.h"
+#include "support/host_protocol.h"
+#include "support/installation.h"
+#include "support/pin_sheet.h"
 
 #include <QImage>
 #include <QTest>
@@ -14,37 +16,7 @@
 
 namespace partcalc::testing {
 
-// A cylindrical pin with a numeric, a strict-list and a unitless row, an
-// extender button and a proof; a plate whose picture is missing.
-inline constexpr const char* kPinData = R"(
-[part]
-caption = Cylindrical pin
-picture = pin.svg
-
-[key d]
-unit    = mm
-default = 6
-
-[key l]
-unit    = mm
-default = 30
-
-[key mat]
-unit    = ND
-format  = s
-type    = L
-list    = Steel; Copper
-default = Steel
-
-[key n]
-unit    = ND
-default = 2
-
-[calc m]
-unit    = g
-formula = d * l
-)";
-
+// A second sheet, whose picture is missing.
 inline constexpr const char* kPlateData = R"(
 [part]
 caption = Plate
@@ -63,15 +35,26 @@ inline constexpr const char* kPinSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100">)"
     R"(<rect x="10" y="10" width="180" height="80" fill="gray"/></svg>)";
 
+// The module as installed for a window test: `partcalc` and its message file
+// in `programDirectory`, alone on the machine.
+inline FormEnvironment ProgramEnvironment(const std::filesystem::path& programDirectory,
+                                          const std::filesystem::path& sheetList) {
+    FormEnvironment environment;
+    environment.programDirectory = programDirectory;
+    environment.programName = "partcalc";
+    environment.sheetList = sheetList;
+    environment.messageFile = programDirectory / "partcalc.msg";
+    environment.anotherInstanceRunning = [] { return false; };
+    return environment;
+}
+
 // The module's window over a form loaded from a protocol that the host
 // prepared, with the real host libraries; the services, viewer and (unless a
 // test picks another) the message boxes are recorded.
 class WindowFixture {
 public:
     WindowFixture() {
-        WriteFile(installation.Data().parent_path() / "profile" / "Tessaron.INI",
-                  "[DataBases]\nVokData=" + installation.Data().string() +
-                      "\nTemp=" + dir.path().string() + "\n");
+        installation.UseTemp(dir.path());
         installation.AddDataFile("pin.cbf", kPinData);
         installation.AddDataFile("pin.svg", kPinSvg);
         QImage tabImage(32, 32, QImage::Format_RGB32);
@@ -79,36 +62,18 @@ public:
         tabImage.save(QString::fromStdString((installation.Data() / "CBF" / "pin.bmp").string()),
                       "BMP");
         installation.AddDataFile("plate.cbf", kPlateData);
-        installation.AddProofFile("pin.pro", "[PROOF]\n1=#proof#1 $d\n[Message]\n1=45\n"
-                                             "[Extender]\n1=300;equal 25 l\n");
+        installation.AddProofFile("pin.pro", kPinProof);
         installation.SetSheetList("[SHEETS]\n1=pin.cbf\n2=plate.cbf\n");
-        WriteFile(dir.path() / "partcalc.msg",
-                  "0:Pin calculation\n1:Check\n3:OK\n17:No sheets\n18:Parameters\n"
-                  "22:&File\n23:&Open\n24:&Save\n25:E&xit\n26:&Transfer\n27:&Copy\n28:&Paste\n"
-                  "29:&Tools\n30:&Measure\n31:&Protocol\n32:&Help\n34:Yes\n35:No\n"
-                  "45:d must be positive\n300:l = 25\n");
-
-        std::string name = "P1";
-        host.Lib_Com_OpenProtocol(name);
-        host.Lib_Com_PutGlobalData(name, "Standard", "ISO");
-        host.Lib_Com_PutGlobalData(name, "Language", "en");
-        host.Lib_Com_PutDataFile(name, "DIR|PIN");
-        host.Lib_Com_PutDataParam(name, "l", "45,5", "mm");
-        host.Lib_Com_CloseProtocol(name);
+        WriteFile(dir.path() / "partcalc.msg", kPinMessages);
+        host.Prepare("P1", "DIR|PIN", {{"l", "45,5", "mm"}});
     }
 
     // Loads the form from the protocol; the window mirrors it from the start.
     TemplateForm& Load(TwipScale scale = TwipScale{96, 96}) {
         window = std::make_unique<TemplateFormWindow>(scale);
-        FormEnvironment environment;
-        environment.programDirectory = dir.path();
-        environment.programName = "partcalc";
-        environment.sheetList = installation.SheetList();
-        environment.messageFile = dir.path() / "partcalc.msg";
-        environment.anotherInstanceRunning = [] { return false; };
-        form = std::make_unique<TemplateForm>(FormContext{session, protocol, data, *ui, cursor,
-                                                          forms, *formServices, viewer, *window,
-                                                          std::move(environment)});
+        form = std::make_unique<TemplateForm>(
+            FormContext{session, protocol, data, *ui, cursor, forms, *formServices, viewer, *window,
+                        ProgramEnvironment(dir.path(), installation.SheetList())});
         window->Attach(*form);
         if (beforeLoad) {
             beforeLoad(*window);
@@ -126,13 +91,8 @@ public:
         return *window;
     }
 
-    std::int32_t ReturnCode() {
-        SharedLibrary library{std::filesystem::path(PARTCALC_PROTOCOL_LIBRARY)};
-        auto* get = library.Symbol<std::int32_t(const char*, std::int32_t*)>("Com_GetDDErrCode");
-        std::int32_t code = 0;
-        // -1 when the module wrote none.
-        return get != nullptr && get("P1", &code) == 1 ? code : -1;
-    }
+    // -1 when the module wrote none.
+    std::int32_t ReturnCode() const { return host.ReturnCode("P1"); }
 
     Installation installation;
     TempDir dir;
@@ -141,9 +101,7 @@ public:
                              session.ProtocolStatus};
     DataLibrary data{SharedLibrary(std::filesystem::path(PARTCALC_DATA_LIBRARY)),
                      session.DataStatus};
-    std::int16_t hostStatus = 0;
-    ProtocolLibrary host{SharedLibrary(std::filesystem::path(PARTCALC_PROTOCOL_LIBRARY)),
-                         hostStatus};
+    HostProtocol host{std::filesystem::path(PARTCALC_PROTOCOL_LIBRARY)};
     RecordingUi recordingUi;
     Ui* ui = &recordingUi;
     RecordingCursor cursor;

@@ -4,6 +4,7 @@
 #include "forms/widgets/picture_view.h"
 #include "forms/widgets/window_services.h"
 #include "forms/window_rules/font_rules.h"
+#include "support/private_settings.h"
 #include "support/temp_dir.h"
 #include "window_fixture.h"
 
@@ -22,6 +23,7 @@
 namespace partcalc {
 namespace {
 
+using testing::PrivateSettings;
 using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WindowFixture;
@@ -81,11 +83,6 @@ struct ModuleRun : WindowFixture {
 
 class WindowServicesTest : public ::testing::Test {
 protected:
-    WindowServicesTest() : xdg_("XDG_CONFIG_HOME", settings_.path().string()) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(settings_.path().string()));
-    }
-
     static int PictureWindows() {
         int count = 0;
         for (const QWidget* widget : QApplication::topLevelWidgets()) {
@@ -100,8 +97,7 @@ protected:
         return file;
     }
 
-    TempDir settings_;
-    ScopedEnv xdg_;
+    PrivateSettings settings_;
 };
 
 TEST_F(WindowServicesTest, PictureWindowOpensOnceFollowsTheTabsAndClosesOnItsPicture) {

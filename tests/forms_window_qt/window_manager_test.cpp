@@ -2,6 +2,7 @@
 // read back by a new manager as the next run starts.
 #include "forms/window_qt/window_manager.h"
 #include "session/messages.h"
+#include "support/private_settings.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 namespace partcalc {
 namespace {
 
+using testing::PrivateSettings;
 using testing::ScopedEnv;
 using testing::TempDir;
 
@@ -30,11 +32,6 @@ const char* const kSection = "TemplateForm/Window Property";
 
 class WindowManagerTest : public ::testing::Test {
 protected:
-    WindowManagerTest() : xdg_("XDG_CONFIG_HOME", dir_.path().string()) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(dir_.path().string()));
-    }
-
     static ClsWindowManager NewStart() {
         ClsWindowManager manager("partcalc-test");
         manager.SetAppName("WindowTest");
@@ -81,8 +78,7 @@ protected:
                 qRound(static_cast<double>(top) / kTwipsPerPixel)};
     }
 
-    TempDir dir_;
-    ScopedEnv xdg_;
+    PrivateSettings settings_;
 };
 
 TEST_F(WindowManagerTest, FirstRunCentresTheFormAndKeepsItsSize) {

@@ -127,7 +127,7 @@ TEST_F(ProtocolTest, AReadOnlySessionFileFailsTheCloseAndStaysAsItWas) {
 
 TEST_F(ProtocolTest, AMissingTempDirectoryFailsTheCloseAndTheNewProtocol) {
     const std::string missing = (temp.path() / "gone").string();
-    WriteFile(home / "Tessaron.INI", "[DataBases]\nTemp=" + missing + "\n");
+    WriteHostIni(home.path(), {}, missing);
 
     // A named protocol opens (its file may come later) but cannot be written.
     ASSERT_EQ(Open("NOWHERE"), COM_OK);

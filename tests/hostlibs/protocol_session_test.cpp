@@ -190,7 +190,8 @@ TEST_F(ProtocolTest, ANewProtocolNeedsRoomForItsName) {
 
 TEST_F(ProtocolTest, TheTempDirectoryComesFromTessaronIniLikeTheModuleFindsIt) {
     TempDir hostTemp;
-    WriteFile(home / "tessaron.ini", "[DataBases]\nTemp=" + hostTemp.path().string() + "/\n");
+    // Named in lower case: the library finds it as the module does.
+    WriteFile(home / "tessaron.ini", HostIniText({}, hostTemp.path().string() + "/"));
     ASSERT_EQ(Open("WHERE"), COM_OK);
     Com_PutGlobalData("WHERE", "Standard", "ISO");
     ASSERT_EQ(Com_CloseProtocol("WHERE"), COM_OK);

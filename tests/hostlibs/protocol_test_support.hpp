@@ -3,6 +3,7 @@
 // they give.
 #pragma once
 
+#include "support/host_ini.h"
 #include "support/temp_dir.h"
 #include "vokcomm.h"
 
@@ -14,11 +15,13 @@
 
 namespace vokcomm::testing {
 
+using partcalc::testing::HostIniText;
 using partcalc::testing::ReadFile;
 using partcalc::testing::ScopedEnv;
 using partcalc::testing::SessionDirectories;
 using partcalc::testing::TempDir;
 using partcalc::testing::WriteFile;
+using partcalc::testing::WriteHostIni;
 
 // A blank-filled buffer of `capacity` characters, its NUL, and canary bytes
 // behind them that the library must never touch.

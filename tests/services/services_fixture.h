@@ -4,6 +4,7 @@
 #include "session/protocol_binding.h"
 #include "session/session_start.h"
 #include "session/session_state.h"
+#include "support/host_ini.h"
 #include "support/temp_dir.h"
 #include "util/ini_file.h"
 #include "util/shared_library.h"
@@ -23,7 +24,7 @@ public:
           protocol(SharedLibrary(std::filesystem::path(PARTCALC_PROTOCOL_LIBRARY)),
                    session.ProtocolStatus) {
         std::filesystem::create_directories(dir.path() / "temp");
-        WriteIniString("Tessaron.INI", "DataBases", "Temp", (dir.path() / "temp").string());
+        WriteHostIni(dir.path(), {}, dir.path() / "temp");
         session.TempDirectory = (dir.path() / "temp").string();
         session.ProtocolName = "HOSTCALC";
         session.ClipProtocolName = "VOKCLIP";

@@ -1,5 +1,6 @@
 #include "session/messages.h"
 #include "session/session_start.h"
+#include "support/host_ini.h"
 #include "support/temp_dir.h"
 #include "util/ini_file.h"
 #include "util/shared_library.h"
@@ -18,6 +19,7 @@ using testing::ReadFile;
 using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteFile;
+using testing::WriteHostIni;
 namespace fs = std::filesystem;
 
 // Records the steps of the layers above the session.
@@ -73,7 +75,7 @@ protected:
     SessionStartTest() {
         fs::create_directories(profile);
         fs::create_directories(temp);
-        WriteFile(profile / "Tessaron.INI", "[DataBases]\nTemp=" + temp.string() + "/\n");
+        WriteHostIni(profile, {}, temp.string() + "/");
     }
 
     std::string SessionFile(const std::string& name) const {
@@ -194,7 +196,7 @@ TEST_F(SessionStartTest, RecalcRequestIsAcknowledged) {
 TEST_F(SessionStartTest, TempDirectoryFallsBackToTheSystemTemp) {
     ReadTempDirectory(session);
     EXPECT_EQ(session.TempDirectory, temp.string());
-    WriteFile(profile / "Tessaron.INI", "[DataBases]\nVokData=/data\n");
+    WriteHostIni(profile, "/data");
     ReadTempDirectory(session);
     EXPECT_EQ(session.TempDirectory, (dir.path() / "system-temp").string());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/host_ini.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -15,10 +16,10 @@ public:
         std::filesystem::create_directories(dir_.path() / "profile");
         std::filesystem::create_directories(Data() / "CBF");
         std::filesystem::create_directories(Data() / "PROOF");
-        WriteFile(dir_.path() / "profile" / "Tessaron.INI",
-                  "[DataBases]\nVokData=" + Data().string() + "\n");
+        WriteHostIni(Profile(), Data());
     }
 
+    std::filesystem::path Profile() const { return dir_.path() / "profile"; }
     std::filesystem::path Data() const { return dir_.path() / "data"; }
     std::filesystem::path SheetList() const { return dir_.path() / "partcalc.ini"; }
 
@@ -29,10 +30,12 @@ public:
         WriteFile(Data() / "PROOF" / name, text);
     }
     void SetSheetList(const std::string& text) const { WriteFile(SheetList(), text); }
+    // The host's ini file names `temp` as the temp directory too.
+    void UseTemp(const std::filesystem::path& temp) const { WriteHostIni(Profile(), Data(), temp); }
 
 private:
     TempDir dir_;
-    ScopedEnv home_{"TESSARON_HOME", (dir_.path() / "profile").string()};
+    ScopedEnv home_{"TESSARON_HOME", Profile().string()};
 };
 
 } // namespace partcalc::testing
