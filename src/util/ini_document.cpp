@@ -164,9 +164,8 @@ std::vector<IniDocument::SectionAt> IniDocument::Layout() const {
             const Line& line = section.lines[i];
             if (line.isKey) {
                 const std::string_view text = line.text;
-                at.keys.push_back(KeyAt{std::string(ParseIniKeyLine(text)->name),
-                                        ValueOf(line), line.number,
-                                        section.firstKey.at(line.keyUpper) != i});
+                at.keys.push_back(KeyAt{std::string(ParseIniKeyLine(text)->name), ValueOf(line),
+                                        line.number, section.firstKey.at(line.keyUpper) != i});
             }
         }
         layout.push_back(std::move(at));
