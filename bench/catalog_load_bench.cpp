@@ -37,6 +37,7 @@ namespace {
 
 using namespace partcalc;
 using namespace bench;
+namespace fs = std::filesystem;
 
 constexpr int kColdIterations = 5;
 

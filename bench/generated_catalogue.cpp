@@ -9,15 +9,6 @@ namespace partcalc::bench {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path NewDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "partcalc-catalogue-XXXXXX").string();
-    return ::mkdtemp(pattern.data());
-}
-
-} // namespace
-
 std::string GeneratedDataFile(int sheet) {
     std::string text = "[part]\ncaption = Generated part " + std::to_string(sheet) +
                        "\npicture = part" + std::to_string(sheet) + ".svg\n";
@@ -51,7 +42,12 @@ std::string GeneratedProofFile() {
     return text;
 }
 
-Catalogue::Catalogue(int sheets) : root(NewDirectory()) {
+fs::path NewDirectory(const std::string& stem) {
+    std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data());
+}
+
+Catalogue::Catalogue(int sheets) : root(NewDirectory("partcalc-catalogue")) {
     fs::create_directories(root / "data" / "CBF");
     fs::create_directories(root / "data" / "PROOF");
     std::ofstream(root / "Tessaron.INI")

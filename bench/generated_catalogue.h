@@ -14,6 +14,9 @@ inline constexpr int kListItems = 50;
 std::string GeneratedDataFile(int sheet);
 std::string GeneratedProofFile();
 
+// A new directory under the system's temp directory, named after `stem`.
+std::filesystem::path NewDirectory(const std::string& stem);
+
 // A temporary installation: profile (Tessaron.INI in the root), sheet list,
 // data and proof files; removed with the object.
 struct Catalogue {

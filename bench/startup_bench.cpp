@@ -41,6 +41,7 @@ extern char** environ;
 namespace {
 
 using namespace partcalc::bench;
+namespace fs = std::filesystem;
 
 struct ProcessEnd {
     double milliseconds = 0;
