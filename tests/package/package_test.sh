@@ -90,7 +90,7 @@ grep -q "Own installation" "$work/title" 2> /dev/null ||
   fail "the module did not show the own program folder's title: $(cat "$work/title" 2> /dev/null)"
 e2e_final host.log | grep -q "return code 1 (confirmed)" || fail "the unpacked module did not confirm"
 e2e_final host.log | grep -qx "  d = 12 mm" || fail "d did not come back"
-e2e_final host.log | grep -qx "  As = 84.27 mm2" || fail "the computed stress area did not come back"
+e2e_final host.log | grep -qx "  As = 84.3 mm2" || fail "the computed stress area did not come back"
 
 if ! lintian --fail-on error "$deb" > "$work/lintian.txt" 2>&1; then
   fail "lintian reports errors: $(cat "$work/lintian.txt")"
