@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace vokcbf {
@@ -128,17 +125,29 @@ std::string formatNumber(double value, int digits) {
         return "0";
     }
     // Round to the significant digits first; the exponent of the rounded
-    // mantissa decides the notation.
-    char scientific[64];
-    std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, value);
-    const char* e = std::strchr(scientific, 'e');
-    const int exponent = std::atoi(e + 1);
+    // mantissa decides the notation. to_chars rounds exactly as printf does,
+    // at a fraction of its cost and whatever the process's locale.
+    char scientific[32];
+    char* const sciEnd = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                       std::chars_format::scientific, digits - 1)
+                             .ptr;
+    char* const e = std::find(scientific, sciEnd, 'e');
+    const char* exponentText = e + 1;
+    if (*exponentText == '+') {
+        ++exponentText; // from_chars takes no plus sign
+    }
+    int exponent = 0;
+    std::from_chars(exponentText, sciEnd, exponent);
     std::string out;
     if (exponent >= -6 && exponent < 15) {
+        double rounded = 0;
+        std::from_chars(scientific, sciEnd, rounded);
         char plain[64];
         const int decimals = std::max(0, digits - 1 - exponent);
-        std::snprintf(plain, sizeof plain, "%.*f", decimals, std::strtod(scientific, nullptr));
-        out = plain;
+        char* const plainEnd =
+            std::to_chars(plain, plain + sizeof plain, rounded, std::chars_format::fixed, decimals)
+                .ptr;
+        out.assign(plain, plainEnd);
         if (out.find('.') != std::string::npos) {
             while (out.back() == '0') {
                 out.pop_back();
@@ -148,7 +157,7 @@ std::string formatNumber(double value, int digits) {
             }
         }
     } else {
-        std::string mantissa(scientific, static_cast<std::size_t>(e - scientific));
+        std::string mantissa(scientific, e);
         if (mantissa.find('.') != std::string::npos) {
             while (mantissa.back() == '0') {
                 mantissa.pop_back();
