@@ -5,6 +5,14 @@
 
 namespace partcalc {
 
+std::size_t IniDocument::IgnoreCaseHash::operator()(std::string_view name) const {
+    return HashIgnoreCase(name);
+}
+
+bool IniDocument::IgnoreCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    return EqualsIgnoreCase(a, b);
+}
+
 IniDocument::Line IniDocument::ParseLine(std::string_view text, std::string_view eol, int number) {
     Line line{std::string(text), std::string(eol), {}, false, number};
     if (const auto key = ParseIniKeyLine(text)) {
@@ -98,7 +106,7 @@ IniDocument::Line& IniDocument::LastLine() {
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
-    const auto it = firstSection_.find(UpperCase(TrimIniBlanks(section)));
+    const auto it = firstSection_.find(TrimIniBlanks(section));
     return it == firstSection_.end() ? nullptr : &sections_[it->second];
 }
 
@@ -111,7 +119,7 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     if (found == nullptr) {
         return std::nullopt;
     }
-    const auto it = found->firstKey.find(UpperCase(TrimIniBlanks(key)));
+    const auto it = found->firstKey.find(TrimIniBlanks(key));
     if (it == found->firstKey.end()) {
         return std::nullopt;
     }
@@ -146,7 +154,7 @@ int IniDocument::KeyLine(std::string_view section, std::string_view key) const {
     if (found == nullptr) {
         return 0;
     }
-    const auto it = found->firstKey.find(UpperCase(TrimIniBlanks(key)));
+    const auto it = found->firstKey.find(TrimIniBlanks(key));
     return it == found->firstKey.end() ? 0 : found->lines[it->second].number;
 }
 
@@ -179,7 +187,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     const std::string keyName(TrimIniBlanks(key));
     std::string text = keyName + "=" + std::string(value);
     const std::string keyUpper = UpperCase(keyName);
-    if (const auto s = firstSection_.find(UpperCase(sectionName)); s != firstSection_.end()) {
+    if (const auto s = firstSection_.find(sectionName); s != firstSection_.end()) {
         Section& target = sections_[s->second];
         if (const auto k = target.firstKey.find(keyUpper); k != target.firstKey.end()) {
             Line& line = target.lines[k->second];

@@ -65,11 +65,21 @@ private:
         bool isKey = false;
         int number = 0; // in the parsed file; 0 for a line added since
     };
+    // Names are stored upper-cased and found in any case without a copy.
+    struct IgnoreCaseHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct IgnoreCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, IgnoreCaseHash, IgnoreCaseEqual>;
     struct Section {
         std::string nameUpper;
         Line header; // the "[name]" line as written
         std::vector<Line> lines;
-        std::unordered_map<std::string, std::size_t> firstKey;
+        NameIndex firstKey;
     };
 
     static Line ParseLine(std::string_view text, std::string_view eol, int number);
@@ -80,7 +90,7 @@ private:
 
     std::vector<Line> preamble_; // lines before the first section
     std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> firstSection_;
+    NameIndex firstSection_;
     std::string eol_ = "\n";
 };
 

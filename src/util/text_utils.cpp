@@ -85,6 +85,30 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
+std::size_t HashIgnoreCase(std::string_view text) {
+    // Bit 0x20 is all that tells the cases of an ASCII letter apart, so it is
+    // left out of every byte, and eight bytes are mixed at a time.
+    constexpr std::uint64_t kCaseBits = 0x2020202020202020ULL;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = text.size();
+    const auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ (word & ~kCaseBits)) * kMultiplier;
+        hash ^= hash >> 32;
+    };
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        mix(word);
+    }
+    std::uint64_t rest = 0;
+    if (at < text.size()) {
+        std::memcpy(&rest, text.data() + at, text.size() - at);
+    }
+    mix(rest);
+    return static_cast<std::size_t>(hash);
+}
+
 std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from) {
     if (needle.size() > text.size()) {
         return std::string_view::npos;

@@ -19,6 +19,8 @@ std::string LowerCase(std::string_view text);
 std::string UpperTrim(std::string_view text);
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// A hash equal for texts that EqualsIgnoreCase finds equal.
+std::size_t HashIgnoreCase(std::string_view text);
 // Position of the first occurrence of needle in text ignoring ASCII case, or npos.
 std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from = 0);
 

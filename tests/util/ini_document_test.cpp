@@ -48,6 +48,55 @@ TEST(IniDocument, ReadsLikeTheHostsProfileFunctions) {
     }
 }
 
+// Only ASCII letters fold; other bytes, UTF-8 or Latin-1, must match exactly.
+TEST(IniDocument, NamesMatchIgnoringAsciiCaseOnly) {
+    auto document = IniDocument::Parse("[Ma\xc3\x9f"
+                                       "e]\n"
+                                       "L\xc3\xa4nge=12\n"
+                                       "[Gr\xf6\xdf"
+                                       "e]\n"
+                                       "Wert=latin\n"
+                                       "[MiXeD]\n"
+                                       "kEy=mixed\n");
+    const std::vector<GetCase> cases = {
+        {"MA\xc3\x9f"
+         "E",
+         "l\xc3\xa4NGE", "12"},
+        {"ma\xc3\x9f"
+         "e",
+         "L\xc3\xa4nge", "12"},
+        {"Ma\xc3\x9f"
+         "e",
+         "L\xc3\x84nge", std::nullopt},
+        {"MASSE", "L\xc3\xa4nge", std::nullopt},
+        {"GR\xf6\xdf"
+         "E",
+         "WERT", "latin"},
+        {"Gr\xd6\xdf"
+         "e",
+         "Wert", std::nullopt},
+        {" mixed ", " KEY ", "mixed"},
+        {"mixed", "key", "mixed"},
+        {"MIXE", "KEY", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(document.Get(c.section, c.key), c.expected) << c.section << "/" << c.key;
+    }
+    document.Set("mixed", "KEY", "changed");
+    document.Set("MA\xc3\x9f"
+                 "E",
+                 "L\xc3\x84NGE", "new");
+    EXPECT_EQ(document.Serialize(), "[Ma\xc3\x9f"
+                                    "e]\n"
+                                    "L\xc3\xa4nge=12\n"
+                                    "L\xc3\x84NGE=new\n"
+                                    "[Gr\xf6\xdf"
+                                    "e]\n"
+                                    "Wert=latin\n"
+                                    "[MiXeD]\n"
+                                    "kEy=changed\n");
+}
+
 TEST(IniDocument, WritesChangeOneLineAndKeepTheRest) {
     const std::string original = "; remark\n"
                                  "[Acad]\n"
