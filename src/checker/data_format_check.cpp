@@ -1,5 +1,6 @@
 #include "checker/data_format_check.h"
 
+#include "checker/data_file_contents.h"
 #include "util/key_range.h"
 #include "util/regular_file.h"
 #include "util/text_utils.h"
@@ -13,124 +14,10 @@ namespace partcalc::checker {
 
 namespace {
 
-// What these checks need of a data file, read line by line with the library's
-// rules: "#" comments, [section NAME], name = value, cells split at "|".
-struct Variable {
-    std::string kind; // key, calc or helper, in lower case
-    std::string name;
-    int line = 0;
-    std::string format = "n";
-    std::string formula;
-    std::string lookupTable;
-    std::string lookupColumn;
-};
-
-struct Row {
-    std::vector<std::string> cells;
-    int line = 0;
-};
-
-struct Table {
-    std::string name;
-    std::string standard;
-    int line = 0;
-    std::vector<std::string> columns;
-    std::vector<Row> rows;
-};
-
-struct Contents {
-    std::vector<Variable> variables;
-    std::vector<Table> tables;
-};
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::vector<std::string> Cells(std::string_view value) {
-    std::vector<std::string> cells;
-    for (;;) {
-        const auto bar = value.find('|');
-        cells.emplace_back(Trimmed(value.substr(0, bar)));
-        if (bar == std::string_view::npos) {
-            return cells;
-        }
-        value.remove_prefix(bar + 1);
-    }
-}
-
-Contents Read(std::string_view text) {
-    Contents contents;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-    }
-    Variable* variable = nullptr;
-    Table* table = nullptr;
-    int no = 0;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const auto line = Trimmed(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++no;
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        if (line.front() == '[' && line.back() == ']') {
-            const auto inner = Trimmed(line.substr(1, line.size() - 2));
-            const auto blank = inner.find_first_of(" \t");
-            const std::string kind = LowerCase(std::string(inner.substr(0, blank)));
-            const std::string name(blank == std::string_view::npos ? std::string_view{}
-                                                                   : Trimmed(inner.substr(blank)));
-            variable = nullptr;
-            table = nullptr;
-            if (kind == "key" || kind == "calc" || kind == "helper") {
-                variable = &contents.variables.emplace_back();
-                variable->kind = kind;
-                variable->name = name;
-                variable->line = no;
-            } else if (kind == "table") {
-                table = &contents.tables.emplace_back();
-                table->name = name;
-                table->line = no;
-            }
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            continue;
-        }
-        const std::string setting = LowerCase(std::string(Trimmed(line.substr(0, equals))));
-        const auto value = Trimmed(line.substr(equals + 1));
-        if (variable != nullptr) {
-            if (setting == "format") {
-                variable->format = LowerCase(std::string(value));
-            } else if (setting == "formula") {
-                variable->formula = std::string(value);
-            } else if (setting == "lookup") {
-                const auto dot = value.find('.');
-                if (dot != std::string_view::npos) {
-                    variable->lookupTable = std::string(value.substr(0, dot));
-                    variable->lookupColumn = std::string(value.substr(dot + 1));
-                }
-            }
-        } else if (table != nullptr) {
-            if (setting == "standard") {
-                table->standard = std::string(value);
-            } else if (setting == "columns") {
-                table->columns = Cells(value);
-            } else if (setting == "row") {
-                table->rows.push_back(Row{Cells(value), no});
-            }
-        }
-    }
-    return contents;
-}
+using Variable = DataVariable;
+using Row = DataRow;
+using Table = DataTable;
+using Contents = DataFileContents;
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -172,20 +59,11 @@ std::vector<std::string> FormulaNames(std::string_view formula) {
     return names;
 }
 
-const Variable* VariableNamed(const Contents& contents, std::string_view name) {
-    for (const Variable& v : contents.variables) {
-        if (EqualsIgnoreCase(v.name, name)) {
-            return &v;
-        }
-    }
-    return nullptr;
-}
-
 // The variable whose value a column is compared with, as the library decides:
 // a column named after a variable, unless that variable is itself looked up in
 // a table of this name.
 const Variable* KeyOfColumn(const Contents& contents, const Table& table, std::size_t column) {
-    const Variable* v = VariableNamed(contents, table.columns[column]);
+    const Variable* v = contents.Variable(table.columns[column]);
     if (v == nullptr ||
         (v->kind != "key" && v->formula.empty() && EqualsIgnoreCase(v->lookupTable, table.name))) {
         return nullptr;
@@ -347,7 +225,7 @@ void CheckHelpers(const Contents& contents, const std::string& file, Findings& f
 } // namespace
 
 void CheckDataFormatText(std::string_view text, const std::string& file, Findings& findings) {
-    const Contents contents = Read(text);
+    const Contents contents = ReadDataFileContents(text);
     for (const Table& table : contents.tables) {
         CheckRanges(contents, table, file, findings);
     }

@@ -1,11 +1,14 @@
 #include "checker/table_check.h"
 
+#include "checker/data_file_contents.h"
 #include "session/messages.h"
 #include "util/key_range.h"
 #include "util/text_utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -15,91 +18,12 @@ namespace {
 
 using SectionAt = IniDocument::SectionAt;
 using KeyAt = IniDocument::KeyAt;
-
-struct Row {
-    std::vector<std::string> cells;
-    int line = 0;
-};
-
-struct Table {
-    std::string name;
-    std::string standard;
-    int line = 0;
-    std::vector<std::string> columns;
-    std::vector<Row> rows;
-};
-
-struct Computed {
-    std::string name;
-    std::string unit;
-    std::string lookupTable;
-    std::string lookupColumn;
-};
+using Row = DataRow;
+using Table = DataTable;
+using Computed = DataVariable;
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
-}
-
-std::vector<std::string> Cells(std::string_view row) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    while (true) {
-        const auto bar = row.find('|', start);
-        cells.push_back(
-            Trim(row.substr(start, bar == std::string_view::npos ? row.npos : bar - start)));
-        if (bar == std::string_view::npos) {
-            return cells;
-        }
-        start = bar + 1;
-    }
-}
-
-std::string Kind(const SectionAt& s) {
-    return LowerCase(GetPiece(s.name, 0, " "));
-}
-
-std::vector<Table> ReadTables(const std::vector<SectionAt>& layout) {
-    std::vector<Table> tables;
-    for (const SectionAt& s : layout) {
-        if (Kind(s) != "table") {
-            continue;
-        }
-        Table table{GetPiece(s.name, 1, " "), {}, s.line, {}, {}};
-        for (const KeyAt& key : s.keys) {
-            if (EqualsIgnoreCase(key.name, "standard")) {
-                table.standard = key.value;
-            } else if (EqualsIgnoreCase(key.name, "columns")) {
-                table.columns = Cells(key.value);
-            } else if (EqualsIgnoreCase(key.name, "row")) {
-                table.rows.push_back(Row{Cells(key.value), key.line});
-            }
-        }
-        tables.push_back(std::move(table));
-    }
-    return tables;
-}
-
-// Computed variables and helpers: both can be looked up and be table keys.
-std::vector<Computed> ReadComputed(const std::vector<SectionAt>& layout) {
-    std::vector<Computed> computed;
-    for (const SectionAt& s : layout) {
-        if (Kind(s) != "calc" && Kind(s) != "helper") {
-            continue;
-        }
-        Computed c{GetPiece(s.name, 1, " "), {}, {}, {}};
-        for (const KeyAt& key : s.keys) {
-            if (EqualsIgnoreCase(key.name, "unit")) {
-                c.unit = key.value;
-            } else if (EqualsIgnoreCase(key.name, "lookup")) {
-                const auto point = key.value.find('.');
-                c.lookupTable = Trim(key.value.substr(0, point));
-                c.lookupColumn =
-                    point == std::string::npos ? std::string() : Trim(key.value.substr(point + 1));
-            }
-        }
-        computed.push_back(std::move(c));
-    }
-    return computed;
 }
 
 // Whether a formula names the variable as a whole word (names ignore case).
@@ -173,15 +97,11 @@ std::string TableName(const Table& table) {
            (table.standard.empty() ? "" : " (standard " + table.standard + ")");
 }
 
-int ListLine(const std::vector<SectionAt>& layout, std::string_view key) {
-    for (const SectionAt& s : layout) {
-        if (Kind(s) == "key" && EqualsIgnoreCase(GetPiece(s.name, 1, " "), key)) {
-            for (const KeyAt& k : s.keys) {
-                if (EqualsIgnoreCase(k.name, "list")) {
-                    return k.line;
-                }
-            }
-            return s.line;
+// Where a key variable's list is given, for findings about its items.
+int ListLine(const DataFileContents& contents, std::string_view key) {
+    for (const DataVariable& v : contents.variables) {
+        if (v.kind == "key" && EqualsIgnoreCase(v.name, key)) {
+            return v.listLine != 0 ? v.listLine : v.line;
         }
     }
     return 0;
@@ -190,6 +110,7 @@ int ListLine(const std::vector<SectionAt>& layout, std::string_view key) {
 struct TableChecker {
     const SheetFacts& facts;
     const std::string& file;
+    const DataFileContents& contents;
     const std::vector<Computed>& computed;
     Findings& findings;
 
@@ -315,7 +236,7 @@ struct TableChecker {
                                                                 : SameKey(row.cells[k], item)));
                 }
                 if (!found) {
-                    findings.Error(file, ListLine(facts.dataLayout, P->Key),
+                    findings.Error(file, ListLine(contents, P->Key),
                                    "list item " + Quoted(item) + " of " + P->Key +
                                        " has no row in " + TableName(table) + " on line " +
                                        std::to_string(table.line) +
@@ -370,9 +291,13 @@ void CheckTables(const SheetFacts& facts, std::string_view standard, Findings& f
     if (!facts.namesKnown) {
         return;
     }
-    const std::vector<Table> tables = ReadTables(facts.dataLayout);
-    const std::vector<Computed> computed = ReadComputed(facts.dataLayout);
-    const TableChecker check{facts, facts.dataFile, computed, findings};
+    const DataFileContents contents = ReadDataFileContents(facts.dataLayout);
+    const std::vector<Table>& tables = contents.tables;
+    // Computed variables and helpers: both can be looked up and be table keys.
+    std::vector<Computed> computed;
+    std::copy_if(contents.variables.begin(), contents.variables.end(), std::back_inserter(computed),
+                 [](const Computed& v) { return v.kind != "key"; });
+    const TableChecker check{facts, facts.dataFile, contents, computed, findings};
     for (const Table& table : tables) {
         std::vector<std::size_t> keys;
         for (std::size_t c = 0; c < table.columns.size(); ++c) {

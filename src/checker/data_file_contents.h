@@ -1,0 +1,52 @@
+// The variables and tables of a data file, with the lines they stand on, for
+// the checks that judge what the library's answers do not show.
+#pragma once
+
+#include "util/ini_document.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace partcalc::checker {
+
+struct DataVariable {
+    std::string kind; // key, calc or helper, in lower case
+    std::string name;
+    int line = 0;
+    std::string format = "n"; // in lower case
+    std::string formula;
+    std::string unit;
+    std::string lookupTable; // from "lookup = TABLE.COLUMN"
+    std::string lookupColumn;
+    int listLine = 0; // of its "list" setting; 0 when it has none
+};
+
+struct DataRow {
+    std::vector<std::string> cells;
+    int line = 0;
+};
+
+struct DataTable {
+    std::string name;
+    std::string standard;
+    int line = 0;
+    std::vector<std::string> columns;
+    std::vector<DataRow> rows;
+};
+
+struct DataFileContents {
+    std::vector<DataVariable> variables;
+    std::vector<DataTable> tables;
+
+    // The first variable of that name (names ignore case); null when none.
+    const DataVariable* Variable(std::string_view name) const;
+};
+
+// Reads sections as the library does: [key NAME], [calc NAME], [helper NAME]
+// and [table NAME] (the kind ends at a space or tab), cells split at "|";
+// every other section is skipped.
+DataFileContents ReadDataFileContents(const std::vector<IniDocument::SectionAt>& layout);
+DataFileContents ReadDataFileContents(std::string_view text);
+
+} // namespace partcalc::checker
