@@ -5,6 +5,7 @@
 // protocol's order asks for three replacements of the session file).
 #include "forms/form_fixture.h"
 #include "session/session_start.h"
+#include "support/host_ini.h"
 #include "support/installation.h"
 #include "util/ini_file.h"
 
@@ -58,9 +59,7 @@ private:
 void BM_ConfirmTwoHundredComputedValues(benchmark::State& state) {
     Installation installation;
     FormFixture f{fs::path(PARTCALC_PROTOCOL_LIBRARY), fs::path(PARTCALC_DATA_LIBRARY)};
-    WriteFile(installation.Data().parent_path() / "profile" / "Tessaron.INI",
-              "[DataBases]\nVokData=" + installation.Data().string() +
-                  "\nTemp=" + f.dir.path().string() + "\n");
+    WriteHostIni(installation.Data().parent_path() / "profile", installation.Data(), f.dir.path());
     installation.AddDataFile("confirm.cbf", DataFileText());
     installation.SetSheetList("[SHEETS]\n1=confirm.cbf\n");
     f.environment.sheetList = installation.SheetList();

@@ -1,5 +1,6 @@
 #include "checker/finding.h"
 #include "checker/installation_check.h"
+#include "findings_listing.h"
 #include "support/host_ini.h"
 #include "support/temp_dir.h"
 
@@ -12,14 +13,6 @@ namespace partcalc::checker {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Listing(const Findings& findings) {
-    std::string out;
-    for (const Finding& f : findings.Sorted()) {
-        out += FormatFinding(f) + "\n";
-    }
-    return out;
-}
 
 // The mistakes alone: a note on how a sheet was checked is none.
 std::string Mistakes(const Findings& findings) {

@@ -2,6 +2,7 @@
 // the forms used as meant left alone.
 #include "checker/data_format_check.h"
 #include "checker/installation_check.h"
+#include "findings_listing.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -13,14 +14,6 @@ namespace partcalc::checker {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Listing(const Findings& findings) {
-    std::string out;
-    for (const Finding& f : findings.Sorted()) {
-        out += FormatFinding(f) + "\n";
-    }
-    return out;
-}
 
 std::string Check(const std::string& text) {
     Findings findings;

@@ -2,6 +2,7 @@
 // installation: the checker must name it with file, line and plain words.
 #include "checker/finding.h"
 #include "checker/installation_check.h"
+#include "findings_listing.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -134,14 +135,6 @@ public:
 private:
     testing::TempDir dir_;
 };
-
-std::string Listing(const Findings& findings) {
-    std::string out;
-    for (const Finding& f : findings.Sorted()) {
-        out += FormatFinding(f) + "\n";
-    }
-    return out;
-}
 
 bool Holds(const Findings& findings, const char* file, int line, Severity severity,
            const char* text) {
