@@ -19,6 +19,10 @@
 //   which relays out every tab on each insert and builds a completer per box;
 //   it leaves out what plain leaves out and pays what the module avoids.
 //
+// The module runs twice an iteration: "module" with its catalogue cache filled
+// by an earlier start (every start after the first), "module_cold" with an
+// empty cache folder (the first start after a change, which also writes it).
+//
 // The sample installation's figures use its five part types; the generated
 // one 254 sheets of 40 parameters (generated_catalogue.h).
 //
@@ -182,6 +186,29 @@ private:
 
 const std::vector<std::string> kModuleArguments{"/C_BASE", "BENCH"};
 
+// The module's start-ups with a filled and with an empty catalogue cache.
+class ModuleRuns {
+public:
+    ModuleRuns(std::string program, const fs::path& root)
+        : program_(std::move(program)), warm_(root / "cache-warm"), cold_(root / "cache-cold") {
+        UseCache(warm_);
+        RunProgram(program_, kModuleArguments); // fills it
+    }
+    bool Run(Figures& figures) {
+        fs::remove_all(cold_);
+        UseCache(cold_);
+        const bool cold = figures.Run("module_cold", program_, kModuleArguments);
+        UseCache(warm_);
+        return cold && figures.Run("module", program_, kModuleArguments);
+    }
+
+private:
+    static void UseCache(const fs::path& folder) { ::setenv("XDG_CACHE_HOME", folder.c_str(), 1); }
+    std::string program_;
+    fs::path warm_;
+    fs::path cold_;
+};
+
 void UseOffscreenWithoutDisplay() {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -244,11 +271,12 @@ void BM_StartupSample(benchmark::State& state) {
             plain.push_back((cbf / (std::string(name) + ".bmp")).string());
         }
         Figures figures(state);
+        ModuleRuns module(installation.Program(), root);
         for (auto _ : state) {
             if (!figures.Run("bare", PARTCALC_BARE_WINDOW, {}) ||
                 !figures.Run("plain", PARTCALC_PLAIN_WINDOW, plain) ||
                 !figures.Run("naive", PARTCALC_PLAIN_WINDOW, Naive(plain)) ||
-                !figures.Run("module", installation.Program(), kModuleArguments)) {
+                !module.Run(figures)) {
                 break;
             }
         }
@@ -271,11 +299,11 @@ void BM_StartupGenerated(benchmark::State& state) {
     const std::vector<std::string> plain{std::to_string(sheets), rowItems, "1", "-"};
     LetFilesAge();
     Figures figures(state);
+    ModuleRuns module(installation.Program(), catalogue.root);
     for (auto _ : state) {
         if (!figures.Run("bare", PARTCALC_BARE_WINDOW, {}) ||
             !figures.Run("plain", PARTCALC_PLAIN_WINDOW, plain) ||
-            !figures.Run("naive", PARTCALC_PLAIN_WINDOW, Naive(plain)) ||
-            !figures.Run("module", installation.Program(), kModuleArguments)) {
+            !figures.Run("naive", PARTCALC_PLAIN_WINDOW, Naive(plain)) || !module.Run(figures)) {
             break;
         }
     }

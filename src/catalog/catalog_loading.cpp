@@ -232,8 +232,8 @@ std::vector<FileStamp> StampsOfSources(const std::string& dataDirectory,
     stamps.push_back(StampOf(ResolveCaseInsensitive(files.CbfDirectory).string(), FollowLink::Yes));
     stamps.push_back(StampOf(ResolveCaseInsensitive(proofFolder).string(), FollowLink::Yes));
     for (const std::string& entry : files.SheetFiles) {
-        stamps.push_back(StampOf(ResolveCaseInsensitive(files.CbfDirectory + entry).string(),
-                                 FollowLink::Yes));
+        stamps.push_back(
+            StampOf(ResolveCaseInsensitive(files.CbfDirectory + entry).string(), FollowLink::Yes));
         // The ini layer opens proof files without following a link.
         stamps.push_back(
             StampOf(IniFilePath(ProofFilePath(dataDirectory, entry)).string(), FollowLink::No));

@@ -66,7 +66,7 @@ FileStamp StampOf(const std::string& path, FollowLink follow) {
 bool StampTooRecent(const FileStamp& stamp) {
     // Two seconds: the coarsest clock of a file system the catalogue may lie on.
     constexpr std::uint64_t kMargin = 2'000'000'000ULL;
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::uint64_t latest = std::max(stamp.modified, stamp.changed);
     return stamp.type != 0 && latest + kMargin > Nanoseconds(now);
@@ -83,8 +83,7 @@ fs::path CatalogueCacheFile(const fs::path& directory, const CatalogueKey& key) 
     return directory / ("catalogue-" + std::string(hex));
 }
 
-std::optional<std::vector<Sheet>> ReadCatalogueCache(const fs::path& file,
-                                                     const CatalogueKey& key,
+std::optional<std::vector<Sheet>> ReadCatalogueCache(const fs::path& file, const CatalogueKey& key,
                                                      const MessageTable& messages) {
     const auto bytes = ReadRegularFile(file, Links::Refuse);
     if (!bytes) {

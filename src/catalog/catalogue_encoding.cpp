@@ -62,9 +62,8 @@ void PutSheet(ByteWriter& out, const Sheet& sheet) {
     out.Text(sheet.Picture);
     out.Number(sheet.Parameters.Count());
     for (const Parameter& p : sheet.Parameters) {
-        for (const std::string* text : {&p.Key, &p.Symbol, &p.Descript, &p.Name, &p.Unit,
-                                        &p.Format, &p.VType, &p.Arange, &p.Default,
-                                        &p.LastSetValue}) {
+        for (const std::string* text : {&p.Key, &p.Symbol, &p.Descript, &p.Name, &p.Unit, &p.Format,
+                                        &p.VType, &p.Arange, &p.Default, &p.LastSetValue}) {
             out.Text(*text);
         }
         Put(out, p.index);
@@ -176,8 +175,8 @@ void PutPayload(ByteWriter& out, const CachedCatalogue& catalogue) {
     out.Number(catalogue.stamps.size());
     for (const FileStamp& stamp : catalogue.stamps) {
         out.Text(stamp.path);
-        for (const std::uint64_t value : {stamp.type, stamp.device, stamp.inode, stamp.size,
-                                          stamp.modified, stamp.changed}) {
+        for (const std::uint64_t value :
+             {stamp.type, stamp.device, stamp.inode, stamp.size, stamp.modified, stamp.changed}) {
             out.Number(value);
         }
     }
