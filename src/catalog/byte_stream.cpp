@@ -1,21 +1,24 @@
 #include "catalog/byte_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace partcalc {
 
-void ByteWriter::Number(std::uint64_t value) {
-    // Seven bits a byte, low first: most numbers here are lengths below 128.
-    while (value >= 0x80) {
-        bytes_.push_back(static_cast<char>((value & 0x7F) | 0x80));
-        value >>= 7;
-    }
-    bytes_.push_back(static_cast<char>(value));
+void ByteWriter::Grow(std::size_t more) {
+    buffer_.resize(std::max(2 * buffer_.size(), size_ + more + 4096));
 }
 
-void ByteWriter::Text(std::string_view text) {
-    Number(text.size());
-    bytes_.append(text);
+void ByteWriter::LongNumber(std::uint64_t value) {
+    // Seven bits a byte, low first: most numbers here are lengths below 128.
+    char bytes[10];
+    std::size_t n = 0;
+    while (value >= 0x80) {
+        bytes[n++] = static_cast<char>((value & 0x7F) | 0x80);
+        value >>= 7;
+    }
+    bytes[n++] = static_cast<char>(value);
+    std::memcpy(Room(n), bytes, n);
 }
 
 std::optional<std::uint64_t> ByteReader::Number() {
@@ -32,15 +35,20 @@ std::optional<std::uint64_t> ByteReader::Number() {
     return std::nullopt;
 }
 
-std::optional<std::string> ByteReader::Text() {
+std::optional<std::string_view> ByteReader::View() {
     const auto size = Number();
     if (!size || *size > rest_.size()) {
         failed_ = true;
         return std::nullopt;
     }
-    std::string text(rest_.substr(0, static_cast<std::size_t>(*size)));
+    const std::string_view text = rest_.substr(0, static_cast<std::size_t>(*size));
     rest_.remove_prefix(static_cast<std::size_t>(*size));
     return text;
+}
+
+std::optional<std::string> ByteReader::Text() {
+    const auto text = View();
+    return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 std::uint64_t Checksum(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,13 +12,38 @@ namespace partcalc {
 // cache stores it.
 class ByteWriter {
 public:
-    void Number(std::uint64_t value);
-    void Text(std::string_view text);
+    void Number(std::uint64_t value) {
+        if (value < 0x80 && size_ < buffer_.size()) {
+            buffer_[size_++] = static_cast<char>(value);
+        } else {
+            LongNumber(value);
+        }
+    }
+    void Text(std::string_view text) {
+        Number(text.size());
+        if (!text.empty()) {
+            std::memcpy(Room(text.size()), text.data(), text.size());
+        }
+    }
 
-    const std::string& Bytes() const { return bytes_; }
+    std::string_view Bytes() const { return std::string_view(buffer_).substr(0, size_); }
 
 private:
-    std::string bytes_;
+    void LongNumber(std::uint64_t value);
+    // Room for `more` bytes at size_; the buffer doubles, so a record of
+    // short texts costs no reallocation per text.
+    char* Room(std::size_t more) {
+        if (buffer_.size() - size_ < more) {
+            Grow(more);
+        }
+        char* at = buffer_.data() + size_;
+        size_ += more;
+        return at;
+    }
+    void Grow(std::size_t more);
+
+    std::string buffer_;
+    std::size_t size_ = 0;
 };
 
 // Reads what ByteWriter wrote. Any read past the end, or a text longer than
@@ -29,6 +55,8 @@ public:
 
     std::optional<std::uint64_t> Number();
     std::optional<std::string> Text();
+    // The next text, without a copy; valid while the bytes are.
+    std::optional<std::string_view> View();
     // A number that fits in T; fails the reader otherwise.
     template <typename T> std::optional<T> Bounded(std::uint64_t most) {
         const auto value = Number();

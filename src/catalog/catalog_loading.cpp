@@ -243,8 +243,7 @@ std::vector<FileStamp> StampsOfSources(const std::string& dataDirectory,
 
 // The message texts the catalogue holds: yes and no of the yes/no rows, and
 // the extenders' captions.
-std::vector<UsedMessage> MessagesOf(const std::vector<Sheet>& sheets,
-                                    const MessageTable& messages) {
+std::vector<UsedMessage> MessagesOf(const Collection<Sheet>& sheets, const MessageTable& messages) {
     std::vector<UsedMessage> used;
     for (const int number : {kYesMessage, kNoMessage}) {
         used.push_back({static_cast<std::int16_t>(number), MessageText(messages, number)});
@@ -259,22 +258,21 @@ std::vector<UsedMessage> MessagesOf(const std::vector<Sheet>& sheets,
     return used;
 }
 
-void KeepInCache(const std::filesystem::path& folder, CachedCatalogue catalogue,
+void KeepInCache(const std::filesystem::path& folder, CatalogueSources sources,
                  const KDDBSheets& Sheets, const std::string& dataDirectory,
                  const CatalogFiles& files, const MessageTable& messages) {
     // A file changed while it was read, or so recently that a change to come
     // could keep its stamp, would make the cache outlive it.
-    if (StampsOfSources(dataDirectory, files) != catalogue.stamps) {
+    if (StampsOfSources(dataDirectory, files) != sources.stamps) {
         return;
     }
-    for (const FileStamp& stamp : catalogue.stamps) {
+    for (const FileStamp& stamp : sources.stamps) {
         if (StampTooRecent(stamp)) {
             return;
         }
     }
-    catalogue.sheets.assign(Sheets.Sheets.begin(), Sheets.Sheets.end());
-    catalogue.messages = MessagesOf(catalogue.sheets, messages);
-    if (!WriteCatalogueCache(folder, catalogue)) {
+    sources.messages = MessagesOf(Sheets.Sheets, messages);
+    if (!WriteCatalogueCache(folder, sources, Sheets.Sheets)) {
         TraceStep("Cannot write the catalogue cache in " + folder.string());
     }
 }
@@ -294,18 +292,18 @@ bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& c
         throw CatalogError("the sheet list " + context.sheetList.string() + " names no sheet");
     }
     const bool cached = cacheFolder && !cacheFolder->empty();
-    CachedCatalogue catalogue;
+    CatalogueSources sources;
     if (cached) {
-        catalogue.key = {context.sheetList.string(), files.SheetFiles, dataDirectory,
-                         context.standard, context.language};
-        const auto file = CatalogueCacheFile(*cacheFolder, catalogue.key);
-        if (auto sheets = ReadCatalogueCache(file, catalogue.key, context.messages)) {
+        sources.key = {context.sheetList.string(), files.SheetFiles, dataDirectory,
+                       context.standard, context.language};
+        const auto file = CatalogueCacheFile(*cacheFolder, sources.key);
+        if (auto sheets = ReadCatalogueCache(file, sources.key, context.messages)) {
             for (Sheet& sheet : *sheets) {
                 Sheets.Sheets.Add(std::move(sheet));
             }
             return true;
         }
-        catalogue.stamps = StampsOfSources(dataDirectory, files);
+        sources.stamps = StampsOfSources(dataDirectory, files);
     }
     for (const std::string& entry : files.SheetFiles) {
         context.data.Lib_Cbf_SetDataFile(context.dataHandle, files.CbfDirectory + entry);
@@ -317,7 +315,7 @@ bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& c
         AddSheet(Sheets, context, entry);
     }
     if (cached) {
-        KeepInCache(*cacheFolder, std::move(catalogue), Sheets, dataDirectory, files,
+        KeepInCache(*cacheFolder, std::move(sources), Sheets, dataDirectory, files,
                     context.messages);
     }
     return true;

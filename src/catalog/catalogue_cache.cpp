@@ -26,15 +26,15 @@ std::uint64_t Nanoseconds(const timespec& time) {
 // The sheets the file holds when it is whole, of this format and for `key`.
 bool StillValid(const CachedCatalogue& cached, const CatalogueKey& key,
                 const MessageTable& messages) {
-    if (cached.key != key || cached.sheets.size() != key.entries.size()) {
+    if (cached.sources.key != key || cached.sheets.size() != key.entries.size()) {
         return false;
     }
-    for (const UsedMessage& message : cached.messages) {
+    for (const UsedMessage& message : cached.sources.messages) {
         if (MessageText(messages, message.number) != message.text) {
             return false;
         }
     }
-    for (const FileStamp& stamp : cached.stamps) {
+    for (const FileStamp& stamp : cached.sources.stamps) {
         const FollowLink follow = stamp.type == S_IFLNK ? FollowLink::No : FollowLink::Yes;
         if (StampOf(stamp.path, follow) != stamp) {
             return false;
@@ -96,15 +96,16 @@ std::optional<std::vector<Sheet>> ReadCatalogueCache(const fs::path& file, const
     return std::move(cached->sheets);
 }
 
-bool WriteCatalogueCache(const fs::path& directory, const CachedCatalogue& catalogue) {
+bool WriteCatalogueCache(const fs::path& directory, const CatalogueSources& sources,
+                         const Collection<Sheet>& sheets) {
     if (!EnsurePrivateDirectory(directory)) {
         return false;
     }
-    const fs::path target = CatalogueCacheFile(directory, catalogue.key);
+    const fs::path target = CatalogueCacheFile(directory, sources.key);
     // A name of this process's own: two modules starting at once each write
     // their own file, and the last rename wins with a whole file.
     const fs::path written = target.string() + "." + std::to_string(::getpid()) + ".new";
-    const std::string bytes = EncodeCatalogue(catalogue);
+    const std::string bytes = EncodeCatalogue(sources, sheets);
     bool whole = false;
     {
         const FileDescriptor fd(

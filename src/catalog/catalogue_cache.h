@@ -54,11 +54,15 @@ struct UsedMessage {
     bool operator==(const UsedMessage&) const = default;
 };
 
-// Everything a cached catalogue is valid for, and the sheets.
-struct CachedCatalogue {
+// Everything a cached catalogue is valid for.
+struct CatalogueSources {
     CatalogueKey key;
     std::vector<FileStamp> stamps;
     std::vector<UsedMessage> messages;
+};
+
+struct CachedCatalogue {
+    CatalogueSources sources;
     std::vector<Sheet> sheets;
 };
 
@@ -68,7 +72,7 @@ std::filesystem::path CatalogueCacheFile(const std::filesystem::path& directory,
                                          const CatalogueKey& key);
 
 // The file's content: format version, checksum and the catalogue.
-std::string EncodeCatalogue(const CachedCatalogue& catalogue);
+std::string EncodeCatalogue(const CatalogueSources& sources, const Collection<Sheet>& sheets);
 // None when the bytes are not a whole, undamaged catalogue of this format.
 std::optional<CachedCatalogue> DecodeCatalogue(std::string_view bytes);
 
@@ -80,6 +84,7 @@ std::optional<std::vector<Sheet>> ReadCatalogueCache(const std::filesystem::path
 
 // Replaces the cache file atomically (a new file renamed over it) in the
 // private folder `directory`, made when missing. False when it cannot.
-bool WriteCatalogueCache(const std::filesystem::path& directory, const CachedCatalogue& catalogue);
+bool WriteCatalogueCache(const std::filesystem::path& directory, const CatalogueSources& sources,
+                         const Collection<Sheet>& sheets);
 
 } // namespace partcalc

@@ -4,6 +4,7 @@
 #include "catalog/byte_stream.h"
 #include "catalog/catalogue_cache.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace partcalc {
@@ -36,7 +37,7 @@ void PutTexts(ByteWriter& out, const std::vector<std::string>& texts) {
 // A count of items that each take at least one byte: no more than what is
 // left, so damage never reserves more than the file's size.
 std::optional<std::size_t> GetCount(ByteReader& in, std::size_t most) {
-    return in.Bounded<std::size_t>(most);
+    return in.Bounded<std::size_t>(std::min(most, in.Rest().size()));
 }
 
 std::optional<std::vector<std::string>> GetTexts(ByteReader& in, std::size_t most) {
@@ -47,11 +48,11 @@ std::optional<std::vector<std::string>> GetTexts(ByteReader& in, std::size_t mos
     }
     texts.reserve(*count);
     for (std::size_t i = 0; i < *count; ++i) {
-        auto text = in.Text();
+        const auto text = in.View();
         if (!text) {
             return std::nullopt;
         }
-        texts.push_back(std::move(*text));
+        texts.emplace_back(*text);
     }
     return texts;
 }
@@ -97,9 +98,9 @@ void PutSheet(ByteWriter& out, const Sheet& sheet) {
 // unique are checked as the loader checks them (DuplicateKey).
 bool GetSheet(ByteReader& in, std::size_t most, Sheet& sheet) {
     const auto text = [&in](std::string& into) {
-        auto value = in.Text();
+        const auto value = in.View();
         if (value) {
-            into = std::move(*value);
+            into.assign(*value);
         }
         return value.has_value();
     };
@@ -165,28 +166,28 @@ bool GetSheet(ByteReader& in, std::size_t most, Sheet& sheet) {
     return parameters && extenders && !in.Failed();
 }
 
-void PutPayload(ByteWriter& out, const CachedCatalogue& catalogue) {
-    const CatalogueKey& key = catalogue.key;
+void PutPayload(ByteWriter& out, const CatalogueSources& sources, const Collection<Sheet>& sheets) {
+    const CatalogueKey& key = sources.key;
     out.Text(key.sheetList);
     PutTexts(out, key.entries);
     out.Text(key.dataDirectory);
     out.Text(key.standard);
     out.Text(key.language);
-    out.Number(catalogue.stamps.size());
-    for (const FileStamp& stamp : catalogue.stamps) {
+    out.Number(sources.stamps.size());
+    for (const FileStamp& stamp : sources.stamps) {
         out.Text(stamp.path);
         for (const std::uint64_t value :
              {stamp.type, stamp.device, stamp.inode, stamp.size, stamp.modified, stamp.changed}) {
             out.Number(value);
         }
     }
-    out.Number(catalogue.messages.size());
-    for (const UsedMessage& message : catalogue.messages) {
+    out.Number(sources.messages.size());
+    for (const UsedMessage& message : sources.messages) {
         Put(out, message.number);
         out.Text(message.text);
     }
-    out.Number(catalogue.sheets.size());
-    for (const Sheet& sheet : catalogue.sheets) {
+    out.Number(sheets.Count());
+    for (const Sheet& sheet : sheets) {
         PutSheet(out, sheet);
     }
 }
@@ -195,7 +196,7 @@ std::optional<CachedCatalogue> GetPayload(std::string_view bytes) {
     ByteReader in(bytes);
     const std::size_t most = bytes.size();
     CachedCatalogue catalogue;
-    CatalogueKey& key = catalogue.key;
+    CatalogueKey& key = catalogue.sources.key;
     auto sheetList = in.Text();
     auto entries = GetTexts(in, most);
     auto dataDirectory = in.Text();
@@ -218,7 +219,7 @@ std::optional<CachedCatalogue> GetPayload(std::string_view bytes) {
             return std::nullopt;
         }
         stamp.path = std::move(*path);
-        catalogue.stamps.push_back(std::move(stamp));
+        catalogue.sources.stamps.push_back(std::move(stamp));
     }
     const auto messages = GetCount(in, most);
     for (std::size_t i = 0; messages && i < *messages; ++i) {
@@ -227,7 +228,7 @@ std::optional<CachedCatalogue> GetPayload(std::string_view bytes) {
         if (!number || !text) {
             return std::nullopt;
         }
-        catalogue.messages.push_back({*number, std::move(*text)});
+        catalogue.sources.messages.push_back({*number, std::move(*text)});
     }
     const auto sheets = GetCount(in, most);
     if (!sheets) {
@@ -251,14 +252,16 @@ std::optional<CachedCatalogue> GetPayload(std::string_view bytes) {
 
 } // namespace
 
-std::string EncodeCatalogue(const CachedCatalogue& catalogue) {
+std::string EncodeCatalogue(const CatalogueSources& sources, const Collection<Sheet>& sheets) {
     ByteWriter payload;
-    PutPayload(payload, catalogue);
+    PutPayload(payload, sources, sheets);
     ByteWriter header;
     header.Number(kFormatVersion);
     header.Number(payload.Bytes().size());
     header.Number(Checksum(payload.Bytes()));
-    std::string file(kMagic);
+    std::string file;
+    file.reserve(kMagic.size() + header.Bytes().size() + payload.Bytes().size());
+    file += kMagic;
     file += header.Bytes();
     file += payload.Bytes();
     return file;
