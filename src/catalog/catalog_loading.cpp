@@ -234,6 +234,9 @@ std::vector<FileStamp> StampsOfSources(const std::string& dataDirectory,
     for (const std::string& entry : files.SheetFiles) {
         stamps.push_back(
             StampOf(ResolveCaseInsensitive(files.CbfDirectory + entry).string(), FollowLink::Yes));
+        if (entry.find('.') == std::string::npos) {
+            continue; // the load ends at this entry and keeps nothing
+        }
         // The ini layer opens proof files without following a link.
         stamps.push_back(
             StampOf(IniFilePath(ProofFilePath(dataDirectory, entry)).string(), FollowLink::No));
