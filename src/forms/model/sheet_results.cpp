@@ -3,7 +3,7 @@
 #include "checks/proof_rows.h"
 #include "checks/sheet_checks.h"
 #include "forms/model/results_texts.h"
-#include "util/number_text.h"
+#include "forms/model/sheet_values.h"
 #include "util/text_utils.h"
 
 #include <algorithm>
@@ -76,7 +76,10 @@ void SheetResultsModel::ComputeValues(const Sheet& sheet, std::size_t position) 
     for (const Parameter& parameter : sheet.Parameters) {
         std::int16_t number = 0;
         data_.Lib_Cbf_SetVarValue(handle, parameter.iVarNo,
-                                  Trim(form_.EntryText(parameter.index).value_or("")), number);
+                                  HandedEntry(parameter,
+                                              form_.EntryText(parameter.index).value_or(""),
+                                              session_.MessageTable),
+                                  number);
     }
     std::size_t n = 0;
     for (const TempParameter& computed : *sheet.TempParameters) {
@@ -105,8 +108,8 @@ ComputedValue SheetResultsModel::ValueOf(const TempParameter& computed,
         value.unreadable = reason.empty() ? TextOf(session_.MessageTable, kNoValue) : reason;
         return value;
     }
-    const std::optional<double> number = WholeNumberValue(text);
-    value.value = number ? FormatUserNumber(*number, form_.DecimalSeparator()) : text;
+    // As the host receives it, so what the designer reads is what is stored.
+    value.value = text;
     return value;
 }
 

@@ -18,8 +18,8 @@ namespace partcalc {
 struct ComputedValue {
     std::string key;
     std::string description;
-    // In the user's number format, or the text the library gave when it is
-    // no number; empty when unreadable.
+    // The text the library gives, as the host receives it; empty when
+    // unreadable.
     std::string value;
     // Empty for a unitless value.
     std::string unit;
