@@ -1,5 +1,7 @@
 #include "forms/model/entry_rules.h"
 
+#include "forms/model/entry_reading.h"
+#include "util/number_text.h"
 #include "util/text_utils.h"
 
 #include <algorithm>
@@ -48,6 +50,34 @@ KeyDecision FilterNumberKey(std::string_view text, int caret, int selectionLengt
     }
     decision.beep = decision.key == 0;
     return decision;
+}
+
+int StepListItem(const std::vector<std::string>& items, std::string_view text, int step) {
+    const int count = static_cast<int>(items.size());
+    if (count == 0) {
+        return -1;
+    }
+    int from = LookupItem(items, text);
+    if (from < 0) {
+        // Off the list: the first step lands on the next item in the step's
+        // direction, by value where the entry and the items are numbers.
+        const auto value = CleanNumberText(text);
+        int below = 0; // items smaller than the entry, for a sorted list
+        if (value) {
+            const double entry = LeadingNumberValue(*value);
+            for (const std::string& item : items) {
+                const auto number = CleanNumberText(item);
+                if (number && LeadingNumberValue(*number) < entry) {
+                    ++below;
+                }
+            }
+        }
+        from = step > 0 ? below - 1 : below;
+        if (!value) {
+            from = step > 0 ? -1 : count;
+        }
+    }
+    return std::clamp(from + step, 0, count - 1);
 }
 
 int CharacterCount(std::string_view text) {

@@ -40,6 +40,11 @@ std::optional<ChoiceTyping> TypeChoice(const std::vector<std::string>& choices,
                                        std::string_view text, int caret, int selectionLength,
                                        char32_t key);
 
+// The list item that `step` items from the entry `text` leads to, kept within
+// the list: from the entry's own item, or for a number between the items
+// from where it would stand; -1 for an empty list.
+int StepListItem(const std::vector<std::string>& items, std::string_view text, int step);
+
 // The number of characters of a UTF-8 text.
 int CharacterCount(std::string_view text);
 
