@@ -2,6 +2,7 @@
 
 #include "checks/sheet_checks.h"
 #include "forms/model/entry_reading.h"
+#include "forms/model/entry_rules.h"
 #include "forms/model/results_texts.h"
 #include "forms/model/sheet_values.h"
 #include "session/messages.h"
@@ -71,8 +72,12 @@ std::string EntryOfGivenValue(const Parameter& P, const std::string& value,
                 FlagToBoolText(messages, "1") + "\" or \"" + FlagToBoolText(messages, "0") + "\"";
         break;
     case EntryKind::StrictList:
-        error = P.Key + "=" + value + ": not an item of its list (" + Joined(P.VList) + ")";
-        break;
+        // A list of numbers says first that the entry is none.
+        if (IsTextFormat(P.Format) || CleanNumberText(value)) {
+            error = P.Key + "=" + value + ": not an item of its list (" + Joined(P.VList) + ")";
+            break;
+        }
+        [[fallthrough]];
     case EntryKind::Number:
         error = P.Key + "=" + value + ": not a number";
         break;

@@ -112,7 +112,9 @@ protected:
     }
 };
 
-TEST_F(SheetResultsTest, ValuesFollowTheEntriesInTheUsersNumberFormat) {
+// The pane shows what the host receives, also to a decimal-comma user: a
+// value written otherwise would read as another number than the stored one.
+TEST_F(SheetResultsTest, ValuesFollowTheEntriesInTheHostsNumberFormat) {
     TemplateForm& form = Start();
     ASSERT_EQ(form.SelectedTab(), 1u);
     const SheetResults& results = Model().Recompute();
@@ -127,7 +129,7 @@ TEST_F(SheetResultsTest, ValuesFollowTheEntriesInTheUsersNumberFormat) {
     form.TypeEntryText(1, "12,5");
     form.TypeEntryText(2, "4");
     form.TypeEntryText(3, " S355 ");
-    EXPECT_EQ(Values(), (std::vector<std::string>{"50", "355", "3,125"}));
+    EXPECT_EQ(Values(), (std::vector<std::string>{"50", "355", "3.125"}));
 }
 
 TEST_F(SheetResultsTest, AnUnreadableValueHasAReasonAndTheOthersStay) {

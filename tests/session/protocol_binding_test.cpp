@@ -302,7 +302,7 @@ TEST_F(ProtocolBindingRoundTripTest, WhatIsPutComesBackAfterClose) {
     EXPECT_EQ(binding.status, 1);
     protocol.Lib_Com_PutGlobalData(name, "Standard", "DIN");
     protocol.Lib_Com_PutDataParam(name, "TabKey", "Bolt.cbf", "ND");
-    protocol.Lib_Com_PutDataParam(name, "d", "12,5", "mm");
+    protocol.Lib_Com_PutDataParam(name, "d", "12.5", "mm");
     protocol.Lib_Com_PutDataFile(name, "Pin|Bolt");
     protocol.Lib_Com_PutDDErrCode(name, 1);
     protocol.Lib_Com_CloseProtocol(name);

@@ -105,7 +105,8 @@ void StoreSheetValues(ProtocolLibrary& protocol, DataLibrary& data, SessionState
             const StoredRow& row = sheet->rows[i - 1];
             const Parameter* P = S.Parameters.At(i);
             std::string value = row.text;
-            if (P != nullptr) {
+            // A text row goes as shown; its blanks are no part of its meaning.
+            if (P != nullptr && KindOfEntry(*P) != EntryKind::Text) {
                 value = HandedEntry(*P, row.text, session.MessageTable);
                 if (P->Format == "b") {
                     value = BoolTextToFlag(session.MessageTable, value);
