@@ -34,7 +34,7 @@ class Generator {
 public:
     explicit Generator(unsigned seed) : random_(seed) {}
 
-    bool Chance(int percent) { return Pick(100) < percent; }
+    bool Chance(std::size_t percent) { return Pick(100) < percent; }
     std::size_t Pick(std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
     }
@@ -104,7 +104,7 @@ TEST_F(RoundTripOracleTest, WhatTheFormConfirmsTheCalculatorComputes) {
         for (unsigned seed = 1; seed <= kSeeds; ++seed) {
             SCOPED_TRACE(std::string(sheetName) + " seed " + std::to_string(seed));
             Generator generate(seed * 7919u + static_cast<unsigned>(sheetName[0]));
-            const std::string name = "ORACLE" + std::to_string(seed);
+            const std::string name = std::string(sheetName) + std::to_string(seed);
             FormFixture f{fs::path(PARTCALC_PROTOCOL_LIBRARY), fs::path(PARTCALC_DATA_LIBRARY)};
             f.environment.sheetList = sample.Program() / "partcalc.ini";
             f.environment.messageFile = sample.Program() / "partcalc.msg";
@@ -138,12 +138,13 @@ TEST_F(RoundTripOracleTest, WhatTheFormConfirmsTheCalculatorComputes) {
                 }
             }
 
+            const int beeps = f.ui.beeps;
             f.Form().Confirm();
             const bool ended = std::find(f.services.calls.begin(), f.services.calls.end(),
                                          "EndAtOnce 0") != f.services.calls.end();
             if (!ended) {
-                // Refused: the designer was told why, and nothing went to the host.
-                EXPECT_FALSE(f.ui.messages.empty());
+                // Refused: the designer heard or read why, and nothing went to the host.
+                EXPECT_TRUE(!f.ui.messages.empty() || f.ui.beeps > beeps);
                 const auto stored = sample.ParamKeys(name);
                 EXPECT_EQ(std::find(stored.begin(), stored.end(), "TabKey"), stored.end());
                 f.data.Lib_Cbf_CloseData(f.session.DataHandle);

@@ -78,7 +78,9 @@ char32_t TemplateForm::EntryKeyPress(std::int16_t k, char32_t key, int caret, in
         return 0;
     }
     // The field takes no more than the protocol hands back whole.
-    if (WithoutSelection(entry->text, caret, selectionLength).size() >= EntryLengthLimit()) {
+    const std::size_t keyBytes = key < 0x80 ? 1 : key < 0x800 ? 2 : key < 0x10000 ? 3 : 4;
+    if (WithoutSelection(entry->text, caret, selectionLength).size() + keyBytes >
+        EntryLengthLimit()) {
         ui_.Beep();
         return 0;
     }
