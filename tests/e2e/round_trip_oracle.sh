@@ -6,8 +6,8 @@
 #   host-list:  the host hands cls=9.9, outside the strict list; Accept refuses it with a
 #               message, then an item typed over it is confirmed.
 #   yes-no:     "1" and "t" are refused in the yes/no row; "n" picks No.
-#   comma:      under a German locale a second separator is refused after 45,5, and ".5"
-#               typed over a selection keeps its separator.
+#   comma:      under a German locale a second separator is refused after 45,5, and ".75"
+#               typed over the selected ",5" keeps its separator.
 #   paste:      pastes of "1,234.5" and "1 20" are refused with the row unchanged; "50" is taken.
 #   list-keys:  Down steps d from 12 to 16; a wheel notch over d while l has the focus changes
 #               nothing.
@@ -55,9 +55,9 @@ run() {
     LC_ALL=de_DE.UTF-8 e2e_start host.log --value l=45,5
     e2e_key Tab End
     e2e_type ",."
-    # lk: ".5" typed over its whole text.
-    e2e_key Tab Tab Tab ctrl+a
-    e2e_type .5
+    # ".75" typed over the selected ",5".
+    e2e_key shift+Left shift+Left
+    e2e_type .75
     e2e_shot comma
     e2e_key Return
     e2e_wait_host
@@ -130,8 +130,8 @@ yes-no)
   e2e_oracle host.log hexbolt
   ;;
 comma)
-  e2e_final host.log | grep -qx "  l = 45.5 mm" || e2e_fail "a second separator reached l"
-  e2e_final host.log | grep -qx "  lk = 0.5 mm" || e2e_fail "typing over a selection lost the separator"
+  e2e_final host.log | grep -qx "  l = 45.75 mm" ||
+    e2e_fail "a second separator reached l, or typing over a selection lost its separator"
   e2e_oracle host.log hexbolt
   ;;
 paste)

@@ -132,7 +132,8 @@ TEST(EntryRules, LookupItemIgnoresCaseAndTakesTheFirstMatch) {
 
 TEST(EntryRules, CompleteNumberText) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", "0"}, {".5", "0.5"}, {"5", "5"}, {"-.5", "-.5"}, {"abc", "abc"}, {".", "0."}};
+        {"", "0"},      {".5", "0.5"},  {",5", "0,5"}, {"5", "5"},
+        {"-.5", "-.5"}, {"abc", "abc"}, {".", "0."}};
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(CompleteNumberText(text), expected) << text;
     }

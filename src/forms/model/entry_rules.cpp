@@ -136,7 +136,8 @@ std::string CompleteNumberText(std::string_view text) {
     if (text.empty()) {
         return "0";
     }
-    if (text.front() == '.') {
+    // Either separator, so a decimal-comma user's ",5" reads 0,5 too.
+    if (text.front() == '.' || text.front() == ',') {
         return "0" + std::string(text);
     }
     return std::string(text);
