@@ -62,8 +62,7 @@ inline constexpr std::string_view kNotHandedText =
 // the host or a file that is not an item of its list, not one clean number, not
 // yes or no): |1 is the row's label, |2 its entry.
 inline constexpr int kRefusedEntryMessage = 20;
-inline constexpr std::string_view kRefusedEntryText =
-    "|1 does not take the entry \"|2\". Enter a number, or choose an item of its list.";
+inline constexpr std::string_view kRefusedEntryText = "|1 does not take the entry \"|2\".";
 
 // The message a reference such as "45;l1;d" names, with |1, |2, ... replaced
 // by its arguments; the default when that message is empty or anything fails.

@@ -132,6 +132,21 @@ TEST_F(SheetResultsTest, ValuesFollowTheEntriesInTheHostsNumberFormat) {
     EXPECT_EQ(Values(), (std::vector<std::string>{"50", "355", "3.125"}));
 }
 
+// A row the form would refuse on confirm leaves no verdict standing, and its
+// mark says why.
+TEST_F(SheetResultsTest, ARefusedRowLeavesNoVerdict) {
+    TemplateForm& form = Start();
+    ASSERT_TRUE(Model().Recompute().EveryProofPasses());
+    form.TypeEntryText(1, "12,5.7");
+    const SheetResults& results = Model().Recompute();
+    EXPECT_FALSE(results.EveryProofPasses());
+    ASSERT_EQ(results.refused.size(), 1u);
+    EXPECT_EQ(results.refused[0].row, 1);
+    EXPECT_EQ(
+        results.MessagesOfRow(1),
+        std::vector<std::string>{f.Row(1).Label1.caption + " does not take the entry \"12,5.7\"."});
+}
+
 TEST_F(SheetResultsTest, AnUnreadableValueHasAReasonAndTheOthersStay) {
     TemplateForm& form = Start();
     form.TypeEntryText(3, "S999");

@@ -144,15 +144,8 @@ bool TemplateForm::CheckEveryEntry() {
             continue;
         }
         ui_.Beep();
-        std::string message =
-            MessageText(session_.MessageTable, kRefusedEntryMessage, kRefusedEntryText);
-        for (const auto& [placeholder, value] :
-             {std::pair{std::string_view("|1"), std::string_view(rows_[i - 1].Label1.caption)},
-              std::pair{std::string_view("|2"), std::string_view(entry->text)}}) {
-            if (const auto at = message.find(placeholder); at != std::string::npos) {
-                message.replace(at, placeholder.size(), value);
-            }
-        }
+        const std::string message =
+            RefusedEntryMessage(session_.MessageTable, rows_[i - 1].Label1.caption, entry->text);
         ui_.ShowMessage(message, MessageIcon::Exclamation);
         FocusEntry(k);
         if (KindOfEntry(*P) == EntryKind::StrictList || KindOfEntry(*P) == EntryKind::YesNo) {

@@ -6,6 +6,7 @@
 #include "util/text_utils.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace partcalc {
 
@@ -145,6 +146,18 @@ std::optional<PastedText> PasteIntoEntry(EntryKind kind, const std::vector<std::
         return std::nullopt;
     }
     return PastedText{result, CharacterCount(result.substr(0, at + piece.size()))};
+}
+
+std::string RefusedEntryMessage(const MessageTable& messages, std::string_view label,
+                                std::string_view text) {
+    std::string message = MessageText(messages, kRefusedEntryMessage, kRefusedEntryText);
+    for (const auto& [placeholder, value] :
+         {std::pair{std::string_view("|1"), label}, std::pair{std::string_view("|2"), text}}) {
+        if (const auto at = message.find(placeholder); at != std::string::npos) {
+            message.replace(at, placeholder.size(), value);
+        }
+    }
+    return message;
 }
 
 std::size_t EntryLengthLimit() {

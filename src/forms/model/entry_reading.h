@@ -51,6 +51,10 @@ std::optional<PastedText> PasteIntoEntry(EntryKind kind, const std::vector<std::
                                          std::string_view text, int caret, int selectionLength,
                                          std::string_view pasted, char decimalSeparator);
 
+// The message for a row whose entry the form refuses: its label and entry.
+std::string RefusedEntryMessage(const MessageTable& messages, std::string_view label,
+                                std::string_view text);
+
 // The longest entry a row takes: what the protocol hands back whole.
 std::size_t EntryLengthLimit();
 

@@ -120,6 +120,10 @@ void ResultsPane::ShowProofs(const SheetResults& results, const MessageTable& me
                                   std::to_string(state.outcome.proof.index)));
         }
     }
+    // A row the form refuses comes first: no verdict stands on it.
+    for (const RefusedRow& refusal : results.refused) {
+        lines.prepend(QStringLiteral("\u2022 ") + Q(refusal.message));
+    }
     // Without a sheet there is nothing to judge, so no verdict either.
     QString text;
     if (!lines.isEmpty()) {
