@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,13 +132,18 @@ TEST_F(ResultsPaneTest, PastesAndTheWheelFollowTheEntryRules) {
     d->setFocus(Qt::MouseFocusReason);
     d->lineEdit()->selectAll();
     const int beeps = recordingUi.beeps;
+    // Ctrl+V as X11 sends it: the key with the control character 0x16.
+    const auto paste = [d] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+        QApplication::sendEvent(d, &press);
+    };
     QApplication::clipboard()->setText("1 20");
-    QTest::keyClick(d, Qt::Key_V, Qt::ControlModifier);
+    paste();
     EXPECT_EQ(d->currentText(), before);
     EXPECT_EQ(recordingUi.beeps, beeps + 1);
     QApplication::clipboard()->setText("7,5");
     d->lineEdit()->selectAll();
-    QTest::keyClick(d, Qt::Key_V, Qt::ControlModifier);
+    paste();
     EXPECT_EQ(d->currentText(), QString("7") + QChar(form->DecimalSeparator()) + "5");
     EXPECT_EQ(form->Rows()[0].Combo_L.text, d->currentText().toStdString());
 }
