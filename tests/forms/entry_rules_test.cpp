@@ -112,6 +112,27 @@ TEST(TypeChoice, KeysCompleteOneOfTheTwoTexts) {
     }
 }
 
+// Down, Up and the Page keys step from the entry, never from the first item.
+TEST(StepListItem, StepsFromTheEntry) {
+    const std::vector<std::string> d = {"5", "6", "8", "10", "12", "16", "20", "24"};
+    const std::vector<std::string> material = {"Steel", "Copper", "Brass"};
+    struct Case {
+        const std::vector<std::string>* items;
+        std::string text;
+        int step;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {&d, "12", 1, 5}, {&d, "12", -1, 3}, {&d, "12", 12, 7},           {&d, "12", -12, 0},
+        {&d, "11", 1, 4}, {&d, "11", -1, 3}, {&d, "11,5", 2, 5},          {&d, "30", 1, 7},
+        {&d, "", 1, 0},   {&d, "", -1, 7},   {&material, "copper", 1, 2}, {&material, "Iron", 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StepListItem(*c.items, c.text, c.step), c.expected) << c.text << " " << c.step;
+    }
+    EXPECT_EQ(StepListItem({}, "12", 1), -1);
+}
+
 TEST(EntryRules, TextFormatsAreNotFiltered) {
     for (const char* format : {"s", "z", "b"}) {
         EXPECT_TRUE(IsTextFormat(format)) << format;
