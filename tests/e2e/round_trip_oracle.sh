@@ -79,11 +79,9 @@ run() {
   list-keys)
     e2e_start host.log
     e2e_key Down
-    # The pointer over d, the focus in l: a wheel notch.
+    # The pointer over d (the first row's field), the focus in l: a wheel notch.
     e2e_key Tab
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove --window "$window" 120 80
+    xdotool mousemove --window "$window" 120 98
     sleep 0.3
     xdotool click 5
     sleep 0.5
