@@ -7,9 +7,11 @@
 #include "session/messages.h"
 #include "util/file_paths.h"
 #include "util/ini_file.h"
+#include "util/number_text.h"
 #include "util/regular_file.h"
 #include "util/text_utils.h"
 
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <vokcbf.h>
@@ -202,6 +204,21 @@ bool StartsWithNumber(std::string_view text) {
     return !text.empty() && text.front() >= '0' && text.front() <= '9';
 }
 
+// One number with a decimal point or a decimal comma, as a user types it.
+bool IsPlainNumber(std::string text) {
+    NormalizeDecimalPoint(text);
+    return WholeNumberValue(text).has_value();
+}
+
+// The number the library and the proofs take from the start of the text.
+std::string ReadAs(const std::string& text) {
+    try {
+        return FormatUserNumber(LeadingNumberValue(text), '.');
+    } catch (const std::exception&) {
+        return "a number beyond range";
+    }
+}
+
 bool IsNumberFormat(std::string_view format) {
     return format != "b" && format != "s" && format != "z";
 }
@@ -376,6 +393,14 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
                            "the default " + Quoted(P.Default) + " of " + what +
                                " is not in its strict list: the field starts with a value the "
                                "user cannot leave");
+        }
+        if (IsNumberFormat(P.Format) && !P.Default.empty() && !IsPlainNumber(P.Default)) {
+            findings.Error(file, SettingLine(section, "default"),
+                           "the default " + Quoted(P.Default) + " of " + what +
+                               " is not a plain number: the field starts with that text and " +
+                               "every computation reads " + ReadAs(P.Default) +
+                               " (a point or a comma is the decimal separator, never a " +
+                               "thousands separator; the unit goes in \"unit\")");
         }
         facts.parameterLines.resize(static_cast<std::size_t>(i), 0);
         facts.parameterLines.back() = line;

@@ -2,6 +2,7 @@
 // the files and texts authors really write.
 #include "checker/formula_words.h"
 #include "checker/picture_check.h"
+#include "checker/rounded_fraction_check.h"
 #include "checker/table_check.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,30 @@ TEST(IsNumberCell, FollowsTheLibrarysNumberForm) {
     }
     for (const char* text : {"", "M8", "1,8", "8.8.8", "1e", "e5", "8 mm", "-"}) {
         EXPECT_FALSE(IsNumberCell(text)) << text;
+    }
+}
+
+TEST(RoundedFraction, NamesTheFractionAConstantRounds) {
+    const struct {
+        const char* constant;
+        std::optional<std::string> fraction;
+    } cases[] = {
+        {"0.666666666667", "2/3"},
+        {"0,6666667", "2/3"},
+        {"-0.333333333333", "1/3"},
+        {"1.333333333333", "4/3"},
+        {"0.142857142857", "1/7"},
+        {"0.6667", std::nullopt},
+        {"0.5", std::nullopt},
+        {"0.8000000", std::nullopt},
+        {"12", std::nullopt},
+        {"1.570796326795", std::nullopt}, // a right angle in radians
+        {"1.0297442586767223", std::nullopt},
+        {"$d", std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RoundedFraction(c.constant), c.fraction) << c.constant;
     }
 }
 

@@ -233,6 +233,36 @@ const Mistake kMistakes[] = {
      3,
      W,
      "nut.bmp cannot be read: the BMP file ends inside its header, so the tab shows the caption"},
+    {"number default with a thousands separator",
+     {{"nut.cbf", "default = 5", "default = 10.000,5"}},
+     "nut.cbf",
+     15,
+     E,
+     "the default \"10.000,5\" of key variable m is not a plain number: the field starts with "
+     "that text and every computation reads 10"},
+    {"proof constant that rounds a fraction",
+     {{"nut.pro", "1=#proof#2 $m $d", "1=#proof#3 $d $m 0.666666666667"}},
+     "nut.pro",
+     2,
+     W,
+     "proof 1, operand 3 \"0.666666666667\" is 2/3 rounded"},
+    {"range rows of a free entry with a gap",
+     {{"nut.cbf", "[calc e]",
+       "[table h]\ncolumns = m | hh\nrow = up to 4 | 1\nrow = over 6 | 2\n[calc hh]\n"
+       "lookup = h.hh\n\n[calc e]"}},
+     "nut.cbf",
+     30,
+     E,
+     "table \"h\", column \"m\": no row holds m between up to 4 (line 29) and over 6: with m = 5 "
+     "the lookups of this table find no row"},
+    {"overlapping range rows",
+     {{"nut.cbf", "[calc e]",
+       "[table h]\ncolumns = m | hh\nrow = up to 6 | 1\nrow = over 4 | 2\n[calc hh]\n"
+       "lookup = h.hh\n\n[calc e]"}},
+     "nut.cbf",
+     30,
+     E,
+     "this row's keys share values with the row on line 29"},
 };
 
 TEST(PlantedMistakes, EachIsNamedWithFileLineAndPlainWords) {

@@ -4,7 +4,6 @@
 #include "forms/model/sheet_values.h"
 #include "util/number_text.h"
 
-
 namespace partcalc {
 
 namespace {
@@ -59,8 +58,8 @@ ComputedReading ComputeShownValue(DataLibrary& data, const SessionState& session
     ComputeSheetValues(data, session, dataFile, sheet, fields,
                        [&](const TempParameter& T, const std::string& text) {
                            if (T.iVarNo == computed.iVarNo) {
-                               reading = ShownReading(data, session, text,
-                                                      fields.DecimalSeparator());
+                               reading =
+                                   ShownReading(data, session, text, fields.DecimalSeparator());
                            }
                        });
     if (!reading) {
@@ -74,8 +73,7 @@ std::vector<std::int16_t> RowsOfComputedValue(DataLibrary& data, const SessionSt
                                               const std::optional<std::string>& dataFile,
                                               const Sheet& sheet, const EntryFields& fields,
                                               const TempParameter& computed) {
-    const ComputedReading now =
-        ComputeShownValue(data, session, dataFile, sheet, fields, computed);
+    const ComputedReading now = ComputeShownValue(data, session, dataFile, sheet, fields, computed);
     std::vector<std::int16_t> rows;
     for (const Parameter& P : sheet.Parameters) {
         std::vector<std::string> tries = {std::string()};
@@ -84,8 +82,8 @@ std::vector<std::int16_t> RowsOfComputedValue(DataLibrary& data, const SessionSt
         }
         for (const std::string& text : tries) {
             const EntriesWithOneChanged changed(fields, P.index, text);
-            if (!SameReading(now, ComputeShownValue(data, session, dataFile, sheet, changed,
-                                                    computed))) {
+            if (!SameReading(
+                    now, ComputeShownValue(data, session, dataFile, sheet, changed, computed))) {
                 rows.push_back(P.index);
                 break;
             }

@@ -1,6 +1,6 @@
 #include "forms/model/template_form.h"
-#include "forms/model/shown_computed_values.h"
 
+#include "forms/model/shown_computed_values.h"
 #include "session/messages.h"
 #include "util/file_paths.h"
 #include "util/process_table.h"
