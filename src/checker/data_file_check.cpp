@@ -4,6 +4,7 @@
 #include "checker/formula_words.h"
 #include "checker/picture_check.h"
 #include "forms/model/entry_rules.h"
+#include "forms/model/sheet_values.h"
 #include "session/messages.h"
 #include "util/file_paths.h"
 #include "util/ini_file.h"
@@ -112,6 +113,10 @@ void CheckLanguage(const std::vector<SectionAt>& layout, const SectionAt* part,
     }
 }
 
+// The unit label beside a row is as wide as the design made it: four
+// characters of the form's font, "N/mm" but not "N/mm2".
+constexpr std::size_t kUnitLabelCharacters = 4;
+
 // Far above any drawing of a part, as the module's windows read them.
 constexpr std::size_t kLargestPicture = 64 * 1024 * 1024;
 
@@ -147,13 +152,25 @@ void CheckPicture(const std::string& picture, const std::string& file, int line,
         return;
     }
     std::error_code error;
-    if (!fs::is_regular_file(ResolveCaseInsensitive(picture), error)) {
+    const fs::path found = ResolveCaseInsensitive(picture);
+    if (!fs::is_regular_file(found, error)) {
         findings.Error(file, line, "the picture " + picture + " does not exist");
-    } else if (const auto fault = UnreadablePicture(picture)) {
-        findings.Error(file, line,
-                       "the picture " + picture + " cannot be shown: " + *fault +
-                           "; the picture stays empty (formats that work: " +
-                           std::string(kPictureFormats) + ")");
+    } else {
+        if (found.filename() != fs::path(picture).filename()) {
+            // The module finds it, but a copy of the installation read by a
+            // tool that matches letter case may not.
+            findings.Warning(file, line,
+                             "the picture is written " + fs::path(picture).filename().string() +
+                                 " but the file is " + found.filename().string() +
+                                 ": it is found only by ignoring letter case; write the name "
+                                 "as the file has it");
+        }
+        if (const auto fault = UnreadablePicture(picture)) {
+            findings.Error(file, line,
+                           "the picture " + picture + " cannot be shown: " + *fault +
+                               "; the picture stays empty (formats that work: " +
+                               std::string(kPictureFormats) + ")");
+        }
     }
     const fs::path path(picture);
     const std::string name = path.filename().string();
@@ -354,6 +371,13 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
         P.index = i;
         P.iVarNo = varNo;
         P.Unit = unit;
+        if (const std::string caption = RowUnitCaption(P); caption.size() > kUnitLabelCharacters) {
+            findings.Warning(file, SettingLine(section, "unit"),
+                             "the unit " + Quoted(caption) + " of " + what +
+                                 " is longer than the " + std::to_string(kUnitLabelCharacters) +
+                                 " characters the unit beside the row shows, so the form cuts "
+                                 "it (N/mm2 shows as N/mn); write it shorter (MPa)");
+        }
         std::string format;
         std::string type;
         data.Lib_Cbf_GetVarFormat(h, varNo, format);

@@ -255,6 +255,20 @@ const Mistake kMistakes[] = {
      E,
      "table \"h\", column \"m\": no row holds m between up to 4 (line 29) and over 6: with m = 5 "
      "the lookups of this table find no row"},
+    {"picture named in another letter case",
+     {{"nut.cbf", "picture = nut.svg", "picture = Nut.SVG"}},
+     "nut.cbf",
+     3,
+     W,
+     "the picture is written Nut.SVG but the file is nut.svg: it is found only by ignoring "
+     "letter case"},
+    {"unit wider than the unit beside the row",
+     {{"nut.cbf", "text = Height\nunit = mm", "text = Height\nunit = N/mm2"}},
+     "nut.cbf",
+     14,
+     W,
+     "the unit \"N/mm2\" of key variable m is longer than the 4 characters the unit beside the "
+     "row shows"},
     {"overlapping range rows",
      {{"nut.cbf", "[calc e]",
        "[table h]\ncolumns = m | hh\nrow = up to 6 | 1\nrow = over 4 | 2\n[calc hh]\n"
