@@ -65,7 +65,7 @@ const char* const kProofFile = R"([PROOF]
 )";
 
 struct Edit {
-    const char* file; // "nut.cbf", "nut.pro", "nut.svg", "nut.bmp"
+    const char* file; // "nut.cbf", "nut.pro", "nut.svg", "nut.bmp", "partcalc.msg"
     const char* from; // empty: replace the whole file
     const char* to;
 };
@@ -93,9 +93,8 @@ public:
         testing::WriteFile(dir_.path() / "profile" / "Tessaron.INI",
                            "[DataBases]\nVokData=" + data.string() + "\n");
         testing::WriteFile(dir_.path() / "partcalc.ini", "[SHEETS]\n1=nut.cbf\n");
-        testing::WriteFile(dir_.path() / "partcalc.msg",
-                           "0: Title\n100: |1 must not be larger than |2\n200: Copy\n");
         std::vector<std::pair<std::string, std::string>> files = {
+            {"partcalc.msg", "0: Title\n100: |1 must not be larger than |2\n200: Copy\n"},
             {"nut.cbf", kDataFile},
             {"nut.pro", kProofFile},
             {"nut.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>\n"},
@@ -117,7 +116,10 @@ public:
             }
         }
         for (const auto& [name, content] : files) {
-            testing::WriteFile(data / (name.ends_with(".pro") ? "PROOF" : "CBF") / name, content);
+            testing::WriteFile(name.ends_with(".msg")
+                                   ? dir_.path() / name
+                                   : data / (name.ends_with(".pro") ? "PROOF" : "CBF") / name,
+                               content);
         }
     }
 
@@ -269,6 +271,13 @@ const Mistake kMistakes[] = {
      W,
      "the unit \"N/mm2\" of key variable m is longer than the 4 characters the unit beside the "
      "row shows"},
+    {"button caption with the access key of a menu",
+     {{"partcalc.msg", "200: Copy", "22: &File\n200: &Flat bottom"}},
+     "nut.pro",
+     6,
+     W,
+     "[Extender] 1: the caption \"&Flat bottom\" takes Alt+F, which the menu \"&File\" already "
+     "takes"},
     {"overlapping range rows",
      {{"nut.cbf", "[calc e]",
        "[table h]\ncolumns = m | hh\nrow = up to 6 | 1\nrow = over 4 | 2\n[calc hh]\n"
