@@ -1,5 +1,6 @@
 // The checker's readers of pictures, formulas and table cells, each against
 // the files and texts authors really write.
+#include "checker/access_key_check.h"
 #include "checker/formula_words.h"
 #include "checker/picture_check.h"
 #include "checker/rounded_fraction_check.h"
@@ -134,6 +135,20 @@ TEST(RoundedFraction, NamesTheFractionAConstantRounds) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RoundedFraction(c.constant), c.fraction) << c.constant;
+    }
+}
+
+TEST(AccessLetter, IsTheLetterAfterASingleAmpersand) {
+    const struct {
+        const char* caption;
+        std::optional<char> letter;
+    } cases[] = {
+        {"&File", 'f'},         {"Ch&eck", 'e'},
+        {"R&&D &Go", 'g'},      {"Save && Exit", std::nullopt},
+        {"end&", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AccessLetter(c.caption), c.letter) << c.caption;
     }
 }
 
