@@ -3,6 +3,9 @@
 #include "checks/computed_operands.h"
 #include "checks/proof_rows.h"
 #include "checks/sheet_checks.h"
+#include "forms/model/entry_reading.h"
+#include "forms/model/results_texts.h"
+#include "forms/model/sheet_values.h"
 #include "forms/model/shown_computed_values.h"
 #include "util/text_utils.h"
 
@@ -11,12 +14,18 @@
 namespace partcalc {
 
 bool SheetResults::EveryProofPasses() const {
-    return std::all_of(proofs.begin(), proofs.end(),
+    return refused.empty() &&
+           std::all_of(proofs.begin(), proofs.end(),
                        [](const ProofState& state) { return state.outcome.Passes(); });
 }
 
 std::vector<std::string> SheetResults::MessagesOfRow(std::int16_t k) const {
     std::vector<std::string> messages;
+    for (const RefusedRow& refusal : refused) {
+        if (refusal.row == k) {
+            messages.push_back(refusal.message);
+        }
+    }
     for (const ProofState& state : proofs) {
         if (std::find(state.rows.begin(), state.rows.end(), k) != state.rows.end()) {
             messages.push_back(state.outcome.message);
@@ -32,11 +41,13 @@ SheetResultsModel::SheetResultsModel(const TemplateForm& form, DataLibrary& data
 const SheetResults& SheetResultsModel::Recompute() {
     results_.values.clear();
     results_.proofs.clear();
+    results_.refused.clear();
     const Sheet* sheet = form_.CurrentSheet();
     results_.sheet = sheet != nullptr ? form_.SelectedTab() : 0;
     if (sheet != nullptr) {
         ComputeValues(*sheet, results_.sheet);
         JudgeProofs(*sheet);
+        FindRefusedRows(*sheet);
     }
     return results_;
 }
@@ -70,7 +81,10 @@ void SheetResultsModel::ComputeValues(const Sheet& sheet, std::size_t position) 
     for (const Parameter& parameter : sheet.Parameters) {
         std::int16_t number = 0;
         data_.Lib_Cbf_SetVarValue(handle, parameter.iVarNo,
-                                  Trim(form_.EntryText(parameter.index).value_or("")), number);
+                                  HandedEntry(parameter,
+                                              form_.EntryText(parameter.index).value_or(""),
+                                              session_.MessageTable),
+                                  number);
     }
     std::size_t n = 0;
     for (const TempParameter& computed : *sheet.TempParameters) {
@@ -89,10 +103,26 @@ ComputedValue SheetResultsModel::ValueOf(const TempParameter& computed,
 
     std::string text;
     data_.Lib_Cbf_GetVarValue(session_.DataHandle, computed.iVarNo, text);
-    ComputedReading reading = ShownReading(data_, session_, text, form_.DecimalSeparator());
+    ComputedReading reading = ShownReading(data_, session_, text);
     value.value = std::move(reading.text);
     value.unreadable = std::move(reading.unreadable);
     return value;
+}
+
+void SheetResultsModel::FindRefusedRows(const Sheet& sheet) {
+    const auto& rows = form_.Rows();
+    for (const Parameter& P : sheet.Parameters) {
+        const auto k = static_cast<std::size_t>(P.index);
+        if (k < 1 || k > rows.size()) {
+            continue;
+        }
+        const std::string& text = rows[k - 1].Combo_L.text;
+        if (!AcceptedEntry(P, text, session_.MessageTable)) {
+            results_.refused.push_back(
+                {P.index,
+                 RefusedEntryMessage(session_.MessageTable, rows[k - 1].Label1.caption, text)});
+        }
+    }
 }
 
 void SheetResultsModel::JudgeProofs(const Sheet& sheet) {

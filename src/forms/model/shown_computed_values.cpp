@@ -2,7 +2,6 @@
 
 #include "forms/model/results_texts.h"
 #include "forms/model/sheet_values.h"
-#include "util/number_text.h"
 
 namespace partcalc {
 
@@ -34,7 +33,7 @@ bool SameReading(const ComputedReading& a, const ComputedReading& b) {
 } // namespace
 
 ComputedReading ShownReading(DataLibrary& data, const SessionState& session,
-                             const std::string& text, char decimalSeparator) {
+                             const std::string& text) {
     ComputedReading reading;
     // A library that is missing leaves the status as it was, but its value
     // empty: both count as no value.
@@ -46,8 +45,8 @@ ComputedReading ShownReading(DataLibrary& data, const SessionState& session,
         reading.unreadable = reason.empty() ? TextOf(session.MessageTable, kNoValue) : reason;
         return reading;
     }
-    const std::optional<double> number = WholeNumberValue(text);
-    reading.text = number ? FormatUserNumber(*number, decimalSeparator) : text;
+    // As the host receives it, as the results pane shows it.
+    reading.text = text;
     return reading;
 }
 
@@ -58,8 +57,7 @@ ComputedReading ComputeShownValue(DataLibrary& data, const SessionState& session
     ComputeSheetValues(data, session, dataFile, sheet, fields,
                        [&](const TempParameter& T, const std::string& text) {
                            if (T.iVarNo == computed.iVarNo) {
-                               reading =
-                                   ShownReading(data, session, text, fields.DecimalSeparator());
+                               reading = ShownReading(data, session, text);
                            }
                        });
     if (!reading) {

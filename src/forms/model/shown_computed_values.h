@@ -15,10 +15,10 @@ namespace partcalc {
 // Computed values as the results pane shows them, for the pane and for the
 // proofs that read them, so a proof judges the value the designer sees.
 
-// The value just read with Lib_Cbf_GetVarValue: `text` in the user's number
-// format, or why the library gave none.
+// The value just read with Lib_Cbf_GetVarValue: `text` as the host receives
+// it, or why the library gave none.
 ComputedReading ShownReading(DataLibrary& data, const SessionState& session,
-                             const std::string& text, char decimalSeparator);
+                             const std::string& text);
 
 // Computed variable `computed` of `sheet` from the entries `fields` show.
 ComputedReading ComputeShownValue(DataLibrary& data, const SessionState& session,
