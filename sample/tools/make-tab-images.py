@@ -147,8 +147,27 @@ def washer():
     return c
 
 
+def capscrew():
+    c = Canvas()
+    polygon(c, [(2, 8), (11, 8), (11, 24), (2, 24)], STEEL)  # round head, side view
+    polygon(c, [(2, 12), (6, 12), (6, 20), (2, 20)], DARK)  # socket
+    polygon(c, [(11, 12), (28, 12), (30, 14), (30, 18), (28, 20), (11, 20)], STEEL)  # shank
+    for x in range(17, 29, 3):  # thread
+        c.line(x, 12, x + 2, 20, DARK, 1.0)
+    return c
+
+
+def key():
+    c = Canvas()
+    centre = 15.5
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 13, DARK)  # shaft end
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 12, STEEL)
+    polygon(c, [(11, 1), (20, 1), (20, 8), (11, 8)], BLUE)  # the key in its keyway
+    return c
+
+
 IMAGES = {"hexbolt": hexbolt, "pin": pin, "spring": spring, "bore": bore, "flange": flange,
-          "nut": nut, "washer": washer}
+          "nut": nut, "washer": washer, "capscrew": capscrew, "key": key}
 
 
 def main():

@@ -1,10 +1,11 @@
 #include "calc/calculator.h"
 
+#include "checks/computed_operands.h"
 #include "checks/sheet_checks.h"
 #include "forms/model/entry_reading.h"
 #include "forms/model/entry_rules.h"
-#include "forms/model/results_texts.h"
 #include "forms/model/sheet_values.h"
+#include "forms/model/shown_computed_values.h"
 #include "session/messages.h"
 #include "session/session_start.h"
 #include "session/startup_steps.h"
@@ -24,8 +25,6 @@ namespace partcalc::calc {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::int16_t kSuccess = 1;
 
 SharedLibrary OpenLibrary(const fs::path& path, std::string_view file, bool& loaded) {
     SharedLibrary library = path.empty() ? SharedLibrary(file) : SharedLibrary(path);
@@ -180,8 +179,25 @@ void Calculator::Evaluate(const Catalogue& catalogue, std::size_t position,
             {P.Key, entries.EntryText(P.index).value_or(""), RowUnitCaption(P)});
     }
 
+    std::optional<std::string> dataFile;
+    if (position <= catalogue.files.SheetFiles.size()) {
+        dataFile = catalogue.files.CbfDirectory + catalogue.files.SheetFiles[position - 1];
+    }
+    // Proofs on computed values read these, as the module's proofs read the
+    // results pane's.
+    std::vector<std::pair<std::string, ComputedReading>> shown;
+    ComputeSheetValues(data_, session_, dataFile, sheet, entries,
+                       [&](const TempParameter& T, const std::string& text) {
+                           ReportedValue value{T.Key, {}, text, T.Unit, std::nullopt};
+                           ComputedReading reading = ShownReading(data_, session_, text);
+                           value.unreadable = reading.unreadable;
+                           shown.emplace_back(T.Key, std::move(reading));
+                           report.values.push_back(std::move(value));
+                       });
+    const EntriesWithComputed fields(entries, std::move(shown));
+
     for (const Proof& proof : sheet.Proofs) {
-        const ProofOutcome outcome = EvaluateProof(sheet, entries, proof, session_.MessageTable);
+        const ProofOutcome outcome = EvaluateProof(sheet, fields, proof, session_.MessageTable);
         ReportedProof reported{proof.index, proof.Test, ReportedVerdict::Passes, {}};
         if (outcome.verdict == ProofVerdict::Violated) {
             reported.verdict = ReportedVerdict::Violated;
@@ -196,24 +212,6 @@ void Calculator::Evaluate(const Catalogue& catalogue, std::size_t position,
         report.proofs.push_back(std::move(reported));
     }
 
-    std::optional<std::string> dataFile;
-    if (position <= catalogue.files.SheetFiles.size()) {
-        dataFile = catalogue.files.CbfDirectory + catalogue.files.SheetFiles[position - 1];
-    }
-    ComputeSheetValues(data_, session_, dataFile, sheet, entries,
-                       [&](const TempParameter& T, const std::string& text) {
-                           ReportedValue value{T.Key, {}, text, T.Unit, std::nullopt};
-                           if (session_.DataStatus != kSuccess || text.empty()) {
-                               std::string reason;
-                               if (session_.DataStatus != kSuccess) {
-                                   data_.Lib_Cbf_GetLastError(session_.DataHandle, reason);
-                               }
-                               value.unreadable = reason.empty()
-                                                      ? TextOf(session_.MessageTable, kNoValue)
-                                                      : reason;
-                           }
-                           report.values.push_back(std::move(value));
-                       });
     std::size_t n = 0;
     if (sheet.TempParameters) {
         for (const TempParameter& T : *sheet.TempParameters) {

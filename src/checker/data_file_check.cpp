@@ -4,12 +4,15 @@
 #include "checker/formula_words.h"
 #include "checker/picture_check.h"
 #include "forms/model/entry_rules.h"
+#include "forms/model/sheet_values.h"
 #include "session/messages.h"
 #include "util/file_paths.h"
 #include "util/ini_file.h"
+#include "util/number_text.h"
 #include "util/regular_file.h"
 #include "util/text_utils.h"
 
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <vokcbf.h>
@@ -110,6 +113,10 @@ void CheckLanguage(const std::vector<SectionAt>& layout, const SectionAt* part,
     }
 }
 
+// The unit label beside a row is as wide as the design made it: four
+// characters of the form's font, "N/mm" but not "N/mm2".
+constexpr std::size_t kUnitLabelCharacters = 4;
+
 // Far above any drawing of a part, as the module's windows read them.
 constexpr std::size_t kLargestPicture = 64 * 1024 * 1024;
 
@@ -145,13 +152,25 @@ void CheckPicture(const std::string& picture, const std::string& file, int line,
         return;
     }
     std::error_code error;
-    if (!fs::is_regular_file(ResolveCaseInsensitive(picture), error)) {
+    const fs::path found = ResolveCaseInsensitive(picture);
+    if (!fs::is_regular_file(found, error)) {
         findings.Error(file, line, "the picture " + picture + " does not exist");
-    } else if (const auto fault = UnreadablePicture(picture)) {
-        findings.Error(file, line,
-                       "the picture " + picture + " cannot be shown: " + *fault +
-                           "; the picture stays empty (formats that work: " +
-                           std::string(kPictureFormats) + ")");
+    } else {
+        if (found.filename() != fs::path(picture).filename()) {
+            // The module finds it, but a copy of the installation read by a
+            // tool that matches letter case may not.
+            findings.Warning(file, line,
+                             "the picture is written " + fs::path(picture).filename().string() +
+                                 " but the file is " + found.filename().string() +
+                                 ": it is found only by ignoring letter case; write the name "
+                                 "as the file has it");
+        }
+        if (const auto fault = UnreadablePicture(picture)) {
+            findings.Error(file, line,
+                           "the picture " + picture + " cannot be shown: " + *fault +
+                               "; the picture stays empty (formats that work: " +
+                               std::string(kPictureFormats) + ")");
+        }
     }
     const fs::path path(picture);
     const std::string name = path.filename().string();
@@ -200,6 +219,21 @@ bool StartsWithNumber(std::string_view text) {
         text.remove_prefix(1);
     }
     return !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
+
+// One number with a decimal point or a decimal comma, as a user types it.
+bool IsPlainNumber(std::string text) {
+    NormalizeDecimalPoint(text);
+    return WholeNumberValue(text).has_value();
+}
+
+// The number the library and the proofs take from the start of the text.
+std::string ReadAs(const std::string& text) {
+    try {
+        return FormatUserNumber(LeadingNumberValue(text), '.');
+    } catch (const std::exception&) {
+        return "a number beyond range";
+    }
 }
 
 bool IsNumberFormat(std::string_view format) {
@@ -337,6 +371,13 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
         P.index = i;
         P.iVarNo = varNo;
         P.Unit = unit;
+        if (const std::string caption = RowUnitCaption(P); caption.size() > kUnitLabelCharacters) {
+            findings.Warning(file, SettingLine(section, "unit"),
+                             "the unit " + Quoted(caption) + " of " + what +
+                                 " is longer than the " + std::to_string(kUnitLabelCharacters) +
+                                 " characters the unit beside the row shows, so the form cuts "
+                                 "it (N/mm2 shows as N/mn); write it shorter (MPa)");
+        }
         std::string format;
         std::string type;
         data.Lib_Cbf_GetVarFormat(h, varNo, format);
@@ -376,6 +417,14 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
                            "the default " + Quoted(P.Default) + " of " + what +
                                " is not in its strict list: the field starts with a value the "
                                "user cannot leave");
+        }
+        if (IsNumberFormat(P.Format) && !P.Default.empty() && !IsPlainNumber(P.Default)) {
+            findings.Error(file, SettingLine(section, "default"),
+                           "the default " + Quoted(P.Default) + " of " + what +
+                               " is not a plain number: the field starts with that text and " +
+                               "every computation reads " + ReadAs(P.Default) +
+                               " (a point or a comma is the decimal separator, never a " +
+                               "thousands separator; the unit goes in \"unit\")");
         }
         facts.parameterLines.resize(static_cast<std::size_t>(i), 0);
         facts.parameterLines.back() = line;

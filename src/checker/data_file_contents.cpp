@@ -51,6 +51,8 @@ DataFileContents ReadDataFileContents(const std::vector<IniDocument::SectionAt>&
                 const std::string_view value = key.value;
                 if (setting == "format") {
                     v.format = LowerCase(key.value);
+                } else if (setting == "type") {
+                    v.type = LowerCase(key.value);
                 } else if (setting == "formula") {
                     v.formula = key.value;
                 } else if (setting == "unit") {

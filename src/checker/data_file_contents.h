@@ -15,6 +15,7 @@ struct DataVariable {
     std::string name;
     int line = 0;
     std::string format = "n"; // in lower case
+    std::string type = "n";   // in lower case: "l" a strict list, "n" free entry
     std::string formula;
     std::string unit;
     std::string lookupTable; // from "lookup = TABLE.COLUMN"

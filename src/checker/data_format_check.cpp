@@ -6,7 +6,9 @@
 #include "util/text_utils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -163,14 +165,137 @@ void CheckRanges(const Contents& contents, const Table& table, const std::string
                 return EqualsIgnoreCase(x, y);
             });
             if (shared) {
-                findings.Warning(file, b.line,
-                                 TableName(table) +
-                                     ": this row's keys share values with the "
-                                     "row on line " +
-                                     std::to_string(a.line) +
-                                     ", which the library chooses for them; the ranges "
-                                     "most likely should meet without overlapping");
+                findings.Error(file, b.line,
+                               TableName(table) +
+                                   ": this row's keys share values with the "
+                                   "row on line " +
+                                   std::to_string(a.line) +
+                                   ", which the library chooses for them; the ranges "
+                                   "should meet without overlapping");
                 break;
+            }
+        }
+    }
+}
+
+// A number written as the checker's findings write entries: up to 12 digits.
+std::string NumberText(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.12g", value);
+    return buffer;
+}
+
+std::string BoundText(const KeyBound& bound, bool lower) {
+    return std::string(lower ? (bound.included ? "from " : "over ")
+                             : (bound.included ? "up to " : "below ")) +
+           NumberText(bound.value);
+}
+
+// A value in the gap between two bounds, for the finding.
+double ValueBetween(double a, double b) {
+    return a >= b ? a : a + (b - a) / 2;
+}
+
+// Rows that choose by a range of a free-entry key leave no value between
+// them without a row. Rows are grouped by their other key cells; within a
+// group the ranges are walked in order of their lower bounds. Values below
+// the first row and above the last are the standard's limits, not gaps.
+void CheckGaps(const Contents& contents, const Table& table, const std::string& file,
+               Findings& findings) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const Variable* v = KeyOfColumn(contents, table, c);
+        if (v == nullptr || v->kind != "key" || v->type == "l" || IsTextKey(*v) || IsYesNoKey(*v)) {
+            continue;
+        }
+        // The rows of each combination of the other key cells, with their ranges.
+        struct Span {
+            KeyRange range;
+            int line;
+        };
+        struct Group {
+            std::string others;
+            std::vector<Span> spans;  // the rows with a range
+            std::vector<Span> points; // the rows with one number
+        };
+        std::vector<Group> groups;
+        for (const Row& row : table.rows) {
+            if (c >= row.cells.size()) {
+                continue;
+            }
+            const auto range = CellRange(row.cells[c]);
+            if (!range || range->IsEmpty()) {
+                continue;
+            }
+            const bool point =
+                range->lower && range->upper && range->lower->value == range->upper->value;
+            std::string others;
+            for (std::size_t k = 0; k < table.columns.size() && k < row.cells.size(); ++k) {
+                if (k != c && KeyOfColumn(contents, table, k) != nullptr) {
+                    others += (others.empty() ? "" : ", ") + table.columns[k] + " = " +
+                              LowerCase(row.cells[k]);
+                }
+            }
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&](const Group& g) { return g.others == others; });
+            if (group == groups.end()) {
+                group = groups.insert(groups.end(), Group{others, {}, {}});
+            }
+            (point ? group->points : group->spans).push_back({*range, row.line});
+        }
+        for (Group& group : groups) {
+            const std::string& others = group.others;
+            std::vector<Span>& spans = group.spans;
+            if (spans.empty()) {
+                continue;
+            }
+            std::stable_sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) {
+                const double a = x.range.lower ? x.range.lower->value : -1e308;
+                const double b = y.range.lower ? y.range.lower->value : -1e308;
+                return a < b;
+            });
+            // The highest upper bound reached so far, walking up.
+            std::optional<KeyBound> reach = spans.front().range.upper;
+            int reachLine = spans.front().line;
+            for (std::size_t i = 1; i < spans.size() && reach; ++i) {
+                const KeyRange& next = spans[i].range;
+                if (!next.lower) {
+                    reach.reset();
+                    break;
+                }
+                const KeyBound& from = *next.lower;
+                // Bounds are met within the library's tolerance, as equal keys are.
+                const bool meet =
+                    std::fabs(from.value - reach->value) <=
+                    1e-9 * std::max({1.0, std::fabs(from.value), std::fabs(reach->value)});
+                // A row of the one number fills the hole between "below A" and "over A".
+                const bool filled =
+                    std::any_of(group.points.begin(), group.points.end(), [&](const Span& point) {
+                        return point.range.Contains(from.value);
+                    });
+                const bool gap = meet ? !reach->included && !from.included && !filled
+                                      : reach->value < from.value;
+                if (gap) {
+                    const double probe = ValueBetween(reach->value, from.value);
+                    findings.Error(
+                        file, spans[i].line,
+                        TableName(table) + ", column " + Quoted(table.columns[c]) +
+                            ": no row holds " + v->name + " " +
+                            (meet ? "= " + NumberText(from.value)
+                                  : "between " + BoundText(*reach, false) + " (line " +
+                                        std::to_string(reachLine) + ") and " +
+                                        BoundText(from, true)) +
+                            (others.empty() ? std::string() : " for " + others) + ": with " +
+                            v->name + " = " + NumberText(probe) +
+                            " the lookups of this table find no row and their values stay "
+                            "empty");
+                }
+                if (!next.upper) {
+                    reach.reset();
+                } else if (next.upper->value > reach->value ||
+                           (next.upper->value == reach->value && next.upper->included)) {
+                    reach = next.upper;
+                    reachLine = spans[i].line;
+                }
             }
         }
     }
@@ -228,6 +353,7 @@ void CheckDataFormatText(std::string_view text, const std::string& file, Finding
     const Contents contents = ReadDataFileContents(text);
     for (const Table& table : contents.tables) {
         CheckRanges(contents, table, file, findings);
+        CheckGaps(contents, table, file, findings);
     }
     CheckHelpers(contents, file, findings);
 }

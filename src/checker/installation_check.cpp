@@ -1,6 +1,7 @@
 #include "checker/installation_check.h"
 
 #include "catalog/catalog_loading.h"
+#include "checker/access_key_check.h"
 #include "checker/combination_check.h"
 #include "checker/data_file_check.h"
 #include "checker/extender_list_check.h"
@@ -214,6 +215,7 @@ Findings CheckInstallation(const CheckOptions& options) {
         CheckProofsAndExtenders(proofs, facts, messages, findings);
         CheckRowLayout(proofs, facts, findings);
         CheckExtenderTargets(proofs, facts, findings);
+        CheckAccessKeys(proofs, messages, findings);
     }
     data.Lib_Cbf_CloseData(handle);
     return findings;

@@ -41,14 +41,11 @@ void CheckValueOperand(std::string_view token, const SheetFacts& facts, const Op
         const std::string_view key = body.substr(1);
         if (key.empty()) {
             findings.Error(site.file, site.line, head + "names no parameter after \"$\"");
-        } else if (facts.namesKnown && facts.sheet.Parameters.Find(key) == nullptr) {
+        } else if (facts.namesKnown && facts.sheet.Parameters.Find(key) == nullptr &&
+                   !IsComputed(facts, key)) {
             findings.Error(site.file, site.line,
-                           head + (IsComputed(facts, key)
-                                       ? std::string(key) +
-                                             " is a computed value; only entered parameters "
-                                             "can be read, so it is never readable"
-                                       : "the sheet has no parameter " + std::string(key) +
-                                             ", so it is never readable"));
+                           head + "the sheet has no parameter or computed value " +
+                               std::string(key) + ", so it is never readable");
         }
         return;
     }

@@ -3,6 +3,7 @@
 #include "catalog/catalog_loading.h"
 #include "checker/message_check.h"
 #include "checker/operand_check.h"
+#include "checker/rounded_fraction_check.h"
 #include "checks/pieces.h"
 #include "checks/proof_kinds.h"
 #include "session/messages.h"
@@ -155,9 +156,9 @@ void CheckProof(const ProofFile& proofs, int n, const SheetFacts& facts,
         }
     }
     for (int k = 1; k <= operands; ++k) {
-        CheckValueOperand(PieceAt(test, k, ' '), facts,
-                          OperandSite{proofs.path, line, what + ", operand " + std::to_string(k)},
-                          findings);
+        const OperandSite site{proofs.path, line, what + ", operand " + std::to_string(k)};
+        CheckValueOperand(PieceAt(test, k, ' '), facts, site, findings);
+        CheckProofConstant(PieceAt(test, k, ' '), site, findings);
     }
     const std::string reference = ReadIniValue(proofs.document, "Message", number, "");
     if (reference.empty()) {

@@ -1,3 +1,4 @@
+#include "checks/computed_operands.h"
 #include "checks/pieces.h"
 #include "checks/proof_kinds.h"
 #include "checks/sheet_checks.h"
@@ -18,6 +19,14 @@ ProofOutcome EvaluateProof(const Sheet& sheet, const EntryFields& fields, const 
         if (!kind || !ProofViolated(*kind, sheet, fields, proof.Test)) {
             return outcome;
         }
+    } catch (const ComputedOperandMissing& missing) {
+        // Unlike a failing sum, a missing computed value is the entries' doing:
+        // the designer is told which value is missing and why.
+        outcome.verdict = ProofVerdict::CannotJudge;
+        outcome.proof = proof;
+        outcome.reason = missing.what();
+        outcome.reasonForUser = true;
+        return outcome;
     } catch (const std::exception& error) {
         outcome.verdict = ProofVerdict::CannotJudge;
         outcome.proof = proof;

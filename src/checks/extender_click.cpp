@@ -2,6 +2,7 @@
 
 #include "checks/angles.h"
 #include "checks/checked_arithmetic.h"
+#include "checks/computed_operands.h"
 #include "checks/pieces.h"
 #include "checks/sheet_checks.h"
 #include "util/number_text.h"
@@ -54,7 +55,13 @@ public:
 
 private:
     bool Value(std::string_view action, int token, double& value) const {
-        return GetParameter(sheet_, fields_, action, static_cast<std::int16_t>(token), value);
+        try {
+            return GetParameter(sheet_, fields_, action, static_cast<std::int16_t>(token), value);
+        } catch (const ComputedOperandMissing& missing) {
+            // A button acts on what it can read, as with an unreadable entry.
+            TraceStep(std::string("Extender: ") + missing.what());
+            return false;
+        }
     }
 
     // Every target gets the source's value.

@@ -3,6 +3,7 @@
 #include "catalog/parse_number.h"
 #include "checks/angles.h"
 #include "checks/checked_arithmetic.h"
+#include "checks/computed_operands.h"
 #include "checks/derived_quantities.h"
 #include "checks/pieces.h"
 #include "checks/sheet_checks.h"
@@ -84,7 +85,13 @@ bool GetParameter(const Sheet& sheet, const EntryFields& fields, std::string_vie
     if (s.empty()) {
         result = false;
     } else if (s.front() == '$') {
-        if (!ReadParameterValue(sheet, fields, s.substr(1), Value)) {
+        const TempParameter* computed =
+            sheet.Parameters.Find(s.substr(1)) == nullptr && sheet.TempParameters
+                ? sheet.TempParameters->Find(s.substr(1))
+                : nullptr;
+        if (computed != nullptr) {
+            Value = ReadComputedOperand(fields, *computed);
+        } else if (!ReadParameterValue(sheet, fields, s.substr(1), Value)) {
             result = false;
         }
     } else if (s.front() == '@') {

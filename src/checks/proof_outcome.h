@@ -10,8 +10,9 @@ namespace partcalc {
 enum class ProofVerdict {
     Passes,
     Violated,
-    // The check's own arithmetic failed: the entries can be neither accepted
-    // nor faulted, and the user is told nothing.
+    // The check's own arithmetic failed, or a computed value it reads has
+    // none: the entries can be neither accepted nor faulted. Only the second
+    // is told to the user.
     CannotJudge,
 };
 
@@ -25,6 +26,9 @@ struct ProofOutcome {
     std::string message;
     // Why a proof could not be judged, for the trace.
     std::string reason;
+    // The reason names a computed value the entries leave without a number:
+    // something the designer can fix, so it is shown, not only traced.
+    bool reasonForUser = false;
 
     bool Passes() const { return verdict == ProofVerdict::Passes; }
 };

@@ -14,21 +14,33 @@ namespace partcalc {
 
 namespace {
 
+void AddIndex(std::int16_t index, std::vector<std::int16_t>& rows) {
+    if (std::find(rows.begin(), rows.end(), index) == rows.end()) {
+        rows.push_back(index);
+    }
+}
+
 void AddRow(const Sheet& sheet, std::string_view key, std::vector<std::int16_t>& rows) {
-    const Parameter* parameter = sheet.Parameters.Find(key);
-    if (parameter != nullptr &&
-        std::find(rows.begin(), rows.end(), parameter->index) == rows.end()) {
-        rows.push_back(parameter->index);
+    if (const Parameter* parameter = sheet.Parameters.Find(key)) {
+        AddIndex(parameter->index, rows);
     }
 }
 
 void AddRowsOfOperand(const Sheet& sheet, std::string_view operand,
-                      std::vector<std::int16_t>& rows) {
+                      const RowsOfComputed& rowsOfComputed, std::vector<std::int16_t>& rows) {
     if (operand.starts_with('-') || operand.starts_with('+')) {
         operand.remove_prefix(1);
     }
     if (operand.starts_with('$')) {
-        AddRow(sheet, operand.substr(1), rows);
+        const std::string_view key = operand.substr(1);
+        if (sheet.Parameters.Find(key) == nullptr && sheet.TempParameters && rowsOfComputed) {
+            if (const TempParameter* computed = sheet.TempParameters->Find(key)) {
+                for (const std::int16_t index : rowsOfComputed(*computed)) {
+                    AddIndex(index, rows);
+                }
+            }
+        }
+        AddRow(sheet, key, rows);
     } else if (operand.starts_with('@')) {
         for (const std::string_view key : DerivedQuantityInputs(operand.substr(1))) {
             AddRow(sheet, key, rows);
@@ -39,7 +51,8 @@ void AddRowsOfOperand(const Sheet& sheet, std::string_view operand,
 } // namespace
 
 std::vector<std::int16_t> RowsNamedByProof(const Sheet& sheet, const EntryFields& fields,
-                                           const Proof& proof) {
+                                           const Proof& proof,
+                                           const RowsOfComputed& rowsOfComputed) {
     PieceReader reader(proof.Test, ' ');
     const std::string_view kindWord = reader.Next();
     std::vector<std::string_view> operands;
@@ -60,7 +73,7 @@ std::vector<std::int16_t> RowsNamedByProof(const Sheet& sheet, const EntryFields
                 prefix += ' ';
                 prefix += operand;
                 if (ProofViolated(*kind, sheet, fields, prefix)) {
-                    AddRowsOfOperand(sheet, operand, rows);
+                    AddRowsOfOperand(sheet, operand, rowsOfComputed, rows);
                     return rows;
                 }
             }
@@ -69,7 +82,7 @@ std::vector<std::int16_t> RowsNamedByProof(const Sheet& sheet, const EntryFields
         }
     }
     for (const std::string_view operand : operands) {
-        AddRowsOfOperand(sheet, operand, rows);
+        AddRowsOfOperand(sheet, operand, rowsOfComputed, rows);
     }
     return rows;
 }

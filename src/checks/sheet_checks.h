@@ -19,6 +19,8 @@ ProofOutcome EvaluateProof(const Sheet& sheet, const EntryFields& fields, const 
                            const MessageTable& messages);
 
 // Operand `index` (1 = first) of a test or action text; true when readable.
+// A "$NAME" of a computed variable throws ComputedOperandMissing when the
+// variable has no number.
 bool GetParameter(const Sheet& sheet, const EntryFields& fields, std::string_view sParameters,
                   std::int16_t index, double& Value);
 

@@ -1,7 +1,9 @@
 // The checker's readers of pictures, formulas and table cells, each against
 // the files and texts authors really write.
+#include "checker/access_key_check.h"
 #include "checker/formula_words.h"
 #include "checker/picture_check.h"
+#include "checker/rounded_fraction_check.h"
 #include "checker/table_check.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,44 @@ TEST(IsNumberCell, FollowsTheLibrarysNumberForm) {
     }
     for (const char* text : {"", "M8", "1,8", "8.8.8", "1e", "e5", "8 mm", "-"}) {
         EXPECT_FALSE(IsNumberCell(text)) << text;
+    }
+}
+
+TEST(RoundedFraction, NamesTheFractionAConstantRounds) {
+    const struct {
+        const char* constant;
+        std::optional<std::string> fraction;
+    } cases[] = {
+        {"0.666666666667", "2/3"},
+        {"0,6666667", "2/3"},
+        {"-0.333333333333", "1/3"},
+        {"1.333333333333", "4/3"},
+        {"0.142857142857", "1/7"},
+        {"0.6667", std::nullopt},
+        {"0.5", std::nullopt},
+        {"0.8000000", std::nullopt},
+        {"12", std::nullopt},
+        {"1.570796326795", std::nullopt}, // a right angle in radians
+        {"1.0297442586767223", std::nullopt},
+        {"$d", std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RoundedFraction(c.constant), c.fraction) << c.constant;
+    }
+}
+
+TEST(AccessLetter, IsTheLetterAfterASingleAmpersand) {
+    const struct {
+        const char* caption;
+        std::optional<char> letter;
+    } cases[] = {
+        {"&File", 'f'},         {"Ch&eck", 'e'},
+        {"R&&D &Go", 'g'},      {"Save && Exit", std::nullopt},
+        {"end&", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AccessLetter(c.caption), c.letter) << c.caption;
     }
 }
 

@@ -52,11 +52,21 @@ TEST(DataFormatCheck, FindsEachMistakeAtItsLine) {
         {"overlapping ranges",
          kHead + "[table t]\nstandard = ISO\ncolumns = d | v\nrow = up to 16 | 1\n"
                  "row = from 16 | 2\n",
-         "f.cbf:11: warning: table \"t\" for standard \"ISO\": this row's keys share values with "
+         "f.cbf:11: error: table \"t\" for standard \"ISO\": this row's keys share values with "
          "the row on line 10"},
         {"number inside a range",
          kHead + "[table t]\ncolumns = d | cls | v\nrow = over 10 | 8.8 | 1\nrow = 12 | 8.8 | 2\n",
-         "f.cbf:10: warning: table \"t\": this row's keys share values with the row on line 9"},
+         "f.cbf:10: error: table \"t\": this row's keys share values with the row on line 9"},
+        {"gap between ranges",
+         kHead + "[table t]\ncolumns = d | v\nrow = up to 12 | 1\nrow = over 13 up to 17 | 2\n",
+         "f.cbf:10: error: table \"t\", column \"d\": no row holds d between up to 12 (line 9) "
+         "and over 13: with d = 12.5 the lookups of this table find no row"},
+        {"gap at a bound both rows leave out",
+         kHead + "[table t]\ncolumns = cls | d | v\nrow = 8.8 | over 16 | 2\n"
+                 "row = 8.8 | below 16 | 1\nrow = 10.9 | below 16 | 1\nrow = 10.9 | 16 | 1\n"
+                 "row = 10.9 | over 16 | 1\n",
+         "f.cbf:9: error: table \"t\", column \"d\": no row holds d = 16 for cls = 8.8: with "
+         "d = 16 the lookups"},
         {"range in a text key", kHead + "[table t]\ncolumns = cls | v\nrow = over 8 | 1\n",
          "f.cbf:9: warning: table \"t\", column \"cls\": \"over 8\" is compared as a text, not as "
          "a range"},

@@ -65,7 +65,7 @@ const char* const kProofFile = R"([PROOF]
 )";
 
 struct Edit {
-    const char* file; // "nut.cbf", "nut.pro", "nut.svg", "nut.bmp"
+    const char* file; // "nut.cbf", "nut.pro", "nut.svg", "nut.bmp", "partcalc.msg"
     const char* from; // empty: replace the whole file
     const char* to;
 };
@@ -93,9 +93,8 @@ public:
         testing::WriteFile(dir_.path() / "profile" / "Tessaron.INI",
                            "[DataBases]\nVokData=" + data.string() + "\n");
         testing::WriteFile(dir_.path() / "partcalc.ini", "[SHEETS]\n1=nut.cbf\n");
-        testing::WriteFile(dir_.path() / "partcalc.msg",
-                           "0: Title\n100: |1 must not be larger than |2\n200: Copy\n");
         std::vector<std::pair<std::string, std::string>> files = {
+            {"partcalc.msg", "0: Title\n100: |1 must not be larger than |2\n200: Copy\n"},
             {"nut.cbf", kDataFile},
             {"nut.pro", kProofFile},
             {"nut.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>\n"},
@@ -117,7 +116,10 @@ public:
             }
         }
         for (const auto& [name, content] : files) {
-            testing::WriteFile(data / (name.ends_with(".pro") ? "PROOF" : "CBF") / name, content);
+            testing::WriteFile(name.ends_with(".msg")
+                                   ? dir_.path() / name
+                                   : data / (name.ends_with(".pro") ? "PROOF" : "CBF") / name,
+                               content);
         }
     }
 
@@ -233,6 +235,57 @@ const Mistake kMistakes[] = {
      3,
      W,
      "nut.bmp cannot be read: the BMP file ends inside its header, so the tab shows the caption"},
+    {"number default with a thousands separator",
+     {{"nut.cbf", "default = 5", "default = 10.000,5"}},
+     "nut.cbf",
+     15,
+     E,
+     "the default \"10.000,5\" of key variable m is not a plain number: the field starts with "
+     "that text and every computation reads 10"},
+    {"proof constant that rounds a fraction",
+     {{"nut.pro", "1=#proof#2 $m $d", "1=#proof#3 $d $m 0.666666666667"}},
+     "nut.pro",
+     2,
+     W,
+     "proof 1, operand 3 \"0.666666666667\" is 2/3 rounded"},
+    {"range rows of a free entry with a gap",
+     {{"nut.cbf", "[calc e]",
+       "[table h]\ncolumns = m | hh\nrow = up to 4 | 1\nrow = over 6 | 2\n[calc hh]\n"
+       "lookup = h.hh\n\n[calc e]"}},
+     "nut.cbf",
+     30,
+     E,
+     "table \"h\", column \"m\": no row holds m between up to 4 (line 29) and over 6: with m = 5 "
+     "the lookups of this table find no row"},
+    {"picture named in another letter case",
+     {{"nut.cbf", "picture = nut.svg", "picture = Nut.SVG"}},
+     "nut.cbf",
+     3,
+     W,
+     "the picture is written Nut.SVG but the file is nut.svg: it is found only by ignoring "
+     "letter case"},
+    {"unit wider than the unit beside the row",
+     {{"nut.cbf", "text = Height\nunit = mm", "text = Height\nunit = N/mm2"}},
+     "nut.cbf",
+     14,
+     W,
+     "the unit \"N/mm2\" of key variable m is longer than the 4 characters the unit beside the "
+     "row shows"},
+    {"button caption with the access key of a menu",
+     {{"partcalc.msg", "200: Copy", "22: &File\n200: &Flat bottom"}},
+     "nut.pro",
+     6,
+     W,
+     "[Extender] 1: the caption \"&Flat bottom\" takes Alt+F, which the menu \"&File\" already "
+     "takes"},
+    {"overlapping range rows",
+     {{"nut.cbf", "[calc e]",
+       "[table h]\ncolumns = m | hh\nrow = up to 6 | 1\nrow = over 4 | 2\n[calc hh]\n"
+       "lookup = h.hh\n\n[calc e]"}},
+     "nut.cbf",
+     30,
+     E,
+     "this row's keys share values with the row on line 29"},
 };
 
 TEST(PlantedMistakes, EachIsNamedWithFileLineAndPlainWords) {

@@ -40,8 +40,17 @@ public:
         return true;
     }
     char DecimalSeparator() const override { return separator; }
+    std::optional<ComputedReading> ComputedValue(std::string_view key) const override {
+        const auto it = computed.find(std::string(key));
+        if (it == computed.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
 
     std::map<std::int16_t, std::string> texts;
+    // The computed values a data library would give, by key as written.
+    std::map<std::string, ComputedReading> computed;
     char separator = '.';
     mutable std::vector<std::int16_t> reads;
     std::vector<std::pair<std::int16_t, std::string>> typed;
@@ -64,6 +73,23 @@ public:
             fields.texts[parameter.index] = *entry;
         }
         sheet.Parameters.Add(std::move(parameter), key);
+        return *this;
+    }
+    // A computed variable; without a reading the fields have no value for it.
+    TestSheet& AddComputed(const std::string& key, const std::string& unit,
+                           std::optional<ComputedReading> reading = std::nullopt) {
+        if (!sheet.TempParameters) {
+            sheet.TempParameters.emplace();
+        }
+        TempParameter computed;
+        computed.Key = key;
+        computed.Unit = unit;
+        computed.index = static_cast<std::int16_t>(sheet.TempParameters->Count() + 1);
+        computed.iVarNo = static_cast<std::int16_t>(100 + computed.index);
+        if (reading) {
+            fields.computed[key] = *reading;
+        }
+        sheet.TempParameters->Add(std::move(computed), key);
         return *this;
     }
     TestSheet& Set(const std::string& key, const std::string& entry) {

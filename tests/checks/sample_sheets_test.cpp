@@ -4,6 +4,7 @@
 #include "checks/sheet_checks.h"
 #include "session/messages.h"
 #include "support/sample_catalogue.h"
+#include "util/text_utils.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,6 +23,40 @@ using testing::RecordingCursor;
 
 using Entries = std::map<std::string, std::string>;
 
+// Entry fields whose computed values the real data library computes from
+// the entries they hold now, as the module's form does.
+class SheetFields final : public FakeEntryFields {
+public:
+    SheetFields(const Sheet& sheet, DataLibrary& data, std::int16_t handle, std::string dataFile)
+        : sheet_(&sheet), data_(&data), handle_(handle), dataFile_(std::move(dataFile)) {}
+
+    std::optional<ComputedReading> ComputedValue(std::string_view key) const override {
+        const TempParameter* variable =
+            sheet_->TempParameters ? sheet_->TempParameters->Find(key) : nullptr;
+        if (variable == nullptr) {
+            return std::nullopt;
+        }
+        data_->Lib_Cbf_SetDataFile(handle_, dataFile_);
+        data_->Lib_Cbf_SetStandard(handle_, "ISO");
+        for (const Parameter& P : sheet_->Parameters) {
+            std::int16_t number = 0;
+            data_->Lib_Cbf_SetVarValue(handle_, P.iVarNo, texts.at(P.index), number);
+        }
+        ComputedReading reading;
+        data_->Lib_Cbf_GetVarValue(handle_, variable->iVarNo, reading.text);
+        if (reading.text.empty()) {
+            reading.unreadable = "no value";
+        }
+        return reading;
+    }
+
+private:
+    const Sheet* sheet_;
+    DataLibrary* data_;
+    std::int16_t handle_;
+    std::string dataFile_;
+};
+
 // The sample installation's catalogue, loaded once through the real data
 // library, with its message file.
 class SampleSheets : public ::testing::Test {
@@ -29,8 +64,15 @@ protected:
     static void SetUpTestSuite() {
         sample_ =
             std::make_unique<testing::SampleCatalogue>(PARTCALC_SOURCE_DIR, PARTCALC_DATA_LIBRARY);
+        data_ =
+            std::make_unique<DataLibrary>(SharedLibrary(fs::path(PARTCALC_DATA_LIBRARY)), status_);
+        data_->Lib_Cbf_InitData(handle_);
     }
-    static void TearDownTestSuite() { sample_.reset(); }
+    static void TearDownTestSuite() {
+        data_->Lib_Cbf_CloseData(handle_);
+        data_.reset();
+        sample_.reset();
+    }
 
     void SetUp() override { ASSERT_TRUE(sample_->loaded); }
 
@@ -44,8 +86,10 @@ protected:
     }
 
     // The form as it opens: every field shows its parameter's default.
-    static FakeEntryFields Defaults(const Sheet& sheet, const Entries& changes = {}) {
-        FakeEntryFields fields;
+    static SheetFields Defaults(const Sheet& sheet, const Entries& changes = {}) {
+        SheetFields fields(sheet, *data_, handle_,
+                           std::string(PARTCALC_SOURCE_DIR) + "/sample/data/CBF/" +
+                               LowerCase(sheet.Key));
         for (const Parameter& parameter : sheet.Parameters) {
             fields.texts[parameter.index] = parameter.Default;
         }
@@ -60,12 +104,15 @@ protected:
 
 private:
     static inline std::unique_ptr<testing::SampleCatalogue> sample_;
+    static inline std::int16_t status_ = 0;
+    static inline std::int16_t handle_ = 0;
+    static inline std::unique_ptr<DataLibrary> data_;
 };
 
 TEST_F(SampleSheets, DefaultsPassEveryProof) {
     ASSERT_GE(Sheets().Sheets.Count(), 7u);
     for (const Sheet& sheet : Sheets().Sheets) {
-        const FakeEntryFields fields = Defaults(sheet);
+        const SheetFields fields = Defaults(sheet);
         EXPECT_TRUE(Calculate(sheet, fields, Messages()).Passes()) << sheet.Key;
     }
 }
@@ -155,7 +202,7 @@ TEST_F(SampleSheets, DesignersMistakesAreCaught) {
     };
     for (const auto& c : cases) {
         const Sheet& sheet = SheetOf(c.sheet);
-        const FakeEntryFields fields = Defaults(sheet, c.entries);
+        const SheetFields fields = Defaults(sheet, c.entries);
         const ProofOutcome outcome = Calculate(sheet, fields, Messages());
         EXPECT_EQ(outcome.verdict, ProofVerdict::Violated) << c.sheet << " " << c.message;
         EXPECT_EQ(outcome.message, c.message) << c.sheet;
@@ -177,7 +224,7 @@ TEST_F(SampleSheets, MatingClassesPass) {
     };
     for (const auto& c : cases) {
         const Sheet& sheet = SheetOf(c.sheet);
-        const FakeEntryFields fields = Defaults(sheet, c.entries);
+        const SheetFields fields = Defaults(sheet, c.entries);
         const ProofOutcome outcome = Calculate(sheet, fields, Messages());
         EXPECT_TRUE(outcome.Passes()) << c.sheet << " " << outcome.message;
     }
@@ -233,7 +280,7 @@ TEST_F(SampleSheets, ExtenderButtonsGiveTheExpectedValues) {
     };
     for (const auto& c : cases) {
         const Sheet& sheet = SheetOf(c.sheet);
-        FakeEntryFields fields = Defaults(sheet, c.before);
+        SheetFields fields = Defaults(sheet, c.before);
         const Extender* extender = sheet.Extenders.At(static_cast<std::size_t>(c.button));
         ASSERT_NE(extender, nullptr) << c.sheet << " " << c.button;
         RecordingCursor cursor;
@@ -255,11 +302,11 @@ TEST_F(SampleSheets, ButtonResultsPassTheProofs) {
         // A too short bolt: the clamp length follows the length and the nut.
         {"HEXBOLT.CBF", 1, {{"lk", "60"}}}, {"PIN.CBF", 1, {{"s", "16"}}},
         {"FLANGE.CBF", 1, {{"w2", "45"}}},  {"FLANGE.CBF", 2, {{"w1", "0"}, {"w4", "355"}}},
-        {"FLANGE.CBF", 4, {{"K", "160"}}},  {"BORE.CBF", 2, {{"alfa", "95"}}},
+        {"FLANGE.CBF", 4, {{"K", "140"}}},  {"BORE.CBF", 2, {{"alfa", "95"}}},
     };
     for (const auto& c : cases) {
         const Sheet& sheet = SheetOf(c.sheet);
-        FakeEntryFields fields = Defaults(sheet, c.before);
+        SheetFields fields = Defaults(sheet, c.before);
         EXPECT_EQ(Calculate(sheet, fields, Messages()).verdict, ProofVerdict::Violated)
             << c.sheet << " " << c.button;
         RecordingCursor cursor;

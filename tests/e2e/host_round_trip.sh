@@ -19,6 +19,8 @@
 #                  access key).
 #   measure-none:  the host answers -1: the row keeps its value.
 #   measure-never: the host never answers: the row keeps its value after the bounded wait.
+#   computed-proof: an axial load above the bolt's permissible load (a computed value) is
+#                  refused by Enter with the proof's message; a smaller one is confirmed.
 #   save-open:     Save in a module on the bolt, Open in a second one on the flange: the second
 #                  shows the bolt and hands back its values in a new protocol.
 # Usage: host_round_trip.sh BIN_DIR SAMPLE_DIR MODE
@@ -73,6 +75,20 @@ run() {
     e2e_key Escape ctrl+a
     e2e_type 10.9
     e2e_click "${confirm_button[@]}"
+    e2e_wait_host
+    ;;
+  computed-proof)
+    e2e_start host.log
+    # Past l, cls, full, lk and m to the axial load Fa; M12 8.8 carries 39120 N.
+    e2e_key Tab Tab Tab Tab Tab Tab ctrl+a
+    e2e_type 60000
+    e2e_key Return
+    sleep 1
+    e2e_still_running || return 0
+    # The message box takes Enter; the row keeps the focus.
+    e2e_key Return ctrl+a
+    e2e_type 30000
+    e2e_key Return
     e2e_wait_host
     ;;
   tab-order)
@@ -182,6 +198,12 @@ strict-list)
   grep -q "cls = 9.9" "$work/host.log" && e2e_fail "an entry outside the strict list reached the host"
   e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "the list item was not confirmed"
   e2e_final host.log | grep -qx "  cls = 10.9" || e2e_fail "the list item is not in the protocol"
+  ;;
+computed-proof)
+  grep -q "Fa = 60000" "$work/host.log" && e2e_fail "an axial load above the permissible load reached the host"
+  e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "the smaller load was not confirmed"
+  e2e_final host.log | grep -qx "  Fa = 30000 N" || e2e_fail "the axial load is not in the protocol"
+  e2e_final host.log | grep -qx "  Fperm = 39120 N" || e2e_fail "the permissible load is not in the protocol"
   ;;
 tab-order)
   e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "Tab did not reach the confirm button"

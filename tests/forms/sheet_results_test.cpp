@@ -199,6 +199,39 @@ TEST_F(SheetResultsTest, RecomputingChangesNothingConfirmReads) {
     EXPECT_TRUE(f.ui.messages.empty());
 }
 
+TEST_F(SheetResultsTest, ProofsOnComputedValuesJudgeWhatThePaneShows) {
+    installation.AddProofFile("beam.pro", "[PROOF]\n1=#proof#2 $ratio 5\n2=#proof#2 $FY 300\n"
+                                          "[Message]\n1=101;ratio;5\n2=101;fy;300\n");
+    TemplateForm& form = Start();
+    const SheetResults& start = Model().Recompute();
+    ASSERT_EQ(start.proofs.size(), 2u);
+    // l / f = 10 breaks the first; its rows are the entries ratio reads.
+    EXPECT_EQ(start.proofs[0].outcome.verdict, ProofVerdict::Violated);
+    EXPECT_EQ(start.proofs[0].rows, (std::vector<std::int16_t>{1, 2}));
+    EXPECT_TRUE(start.proofs[1].outcome.Passes());
+
+    form.TypeEntryText(2, "25");
+    form.TypeEntryText(3, "S355");
+    const SheetResults& strong = Model().Recompute();
+    EXPECT_TRUE(strong.proofs[0].outcome.Passes()); // 100 / 25 = 4, shown as "4"
+    EXPECT_EQ(strong.proofs[1].outcome.verdict, ProofVerdict::Violated);
+    EXPECT_EQ(strong.proofs[1].rows, (std::vector<std::int16_t>{3}));
+
+    // No row for the grade: the proof cannot judge, and Check says why.
+    form.TypeEntryText(3, "S999");
+    const SheetResults& unknown = Model().Recompute();
+    EXPECT_EQ(unknown.proofs[1].outcome.verdict, ProofVerdict::CannotJudge);
+    EXPECT_NE(unknown.proofs[1].outcome.reason.find("the computed value fy has no value"),
+              std::string::npos)
+        << unknown.proofs[1].outcome.reason;
+    const std::optional<ProofOutcome> checked = form.Check();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(checked->verdict, ProofVerdict::CannotJudge);
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_NE(f.ui.messages[0].first.find("fy has no value"), std::string::npos)
+        << f.ui.messages[0].first;
+}
+
 TEST(SheetResultsWithoutSheet, NothingIsComputed) {
     FormFixture f;
     f.Show({});

@@ -1,11 +1,26 @@
 // The commands that run the sheet's proofs and extenders.
 #include "checks/extender_click.h"
 #include "checks/sheet_checks.h"
+#include "forms/model/results_texts.h"
 #include "forms/model/template_form.h"
 #include "session/messages.h"
 #include "session/session_start.h"
 
 namespace partcalc {
+
+namespace {
+
+void ShowOutcome(const ProofOutcome& outcome, const MessageTable& messages, Ui& ui) {
+    if (outcome.verdict == ProofVerdict::CannotJudge && outcome.reasonForUser) {
+        ui.ShowMessage(TextOf(messages, kCannotJudge, std::to_string(outcome.proof.index)) + "\n" +
+                           outcome.reason,
+                       MessageIcon::Exclamation);
+        return;
+    }
+    ShowProofMessage(outcome, ui);
+}
+
+} // namespace
 
 void TemplateForm::Confirm() {
     // Without a shown sheet there is nothing to check or hand back.
@@ -19,7 +34,7 @@ void TemplateForm::Confirm() {
         return;
     }
     const ProofOutcome outcome = Calculate(*S, *this, session_.MessageTable);
-    ShowProofMessage(outcome, ui_);
+    ShowOutcome(outcome, session_.MessageTable, ui_);
     if (outcome.Passes() && !FinishAndReturn(session_, protocol_, *this)) {
         ui_.ShowMessage(MessageText(session_.MessageTable, kNotHandedMessage, kNotHandedText),
                         MessageIcon::Critical);
@@ -36,7 +51,7 @@ std::optional<ProofOutcome> TemplateForm::Check() {
         return std::nullopt;
     }
     ProofOutcome outcome = Calculate(*S, *this, session_.MessageTable);
-    ShowProofMessage(outcome, ui_);
+    ShowOutcome(outcome, session_.MessageTable, ui_);
     return outcome;
 }
 

@@ -1,21 +1,17 @@
 #include "forms/model/sheet_results.h"
 
+#include "checks/computed_operands.h"
 #include "checks/proof_rows.h"
 #include "checks/sheet_checks.h"
 #include "forms/model/entry_reading.h"
 #include "forms/model/results_texts.h"
 #include "forms/model/sheet_values.h"
+#include "forms/model/shown_computed_values.h"
 #include "util/text_utils.h"
 
 #include <algorithm>
 
 namespace partcalc {
-
-namespace {
-
-constexpr std::int16_t kSuccess = 1;
-
-} // namespace
 
 bool SheetResults::EveryProofPasses() const {
     return refused.empty() &&
@@ -107,18 +103,9 @@ ComputedValue SheetResultsModel::ValueOf(const TempParameter& computed,
 
     std::string text;
     data_.Lib_Cbf_GetVarValue(session_.DataHandle, computed.iVarNo, text);
-    // A library that is missing leaves the status as it was, but its value
-    // empty: both count as no value.
-    if (session_.DataStatus != kSuccess || text.empty()) {
-        std::string reason;
-        if (session_.DataStatus != kSuccess) {
-            data_.Lib_Cbf_GetLastError(session_.DataHandle, reason);
-        }
-        value.unreadable = reason.empty() ? TextOf(session_.MessageTable, kNoValue) : reason;
-        return value;
-    }
-    // As the host receives it, so what the designer reads is what is stored.
-    value.value = text;
+    ComputedReading reading = ShownReading(data_, session_, text);
+    value.value = std::move(reading.text);
+    value.unreadable = std::move(reading.unreadable);
     return value;
 }
 
@@ -139,11 +126,25 @@ void SheetResultsModel::FindRefusedRows(const Sheet& sheet) {
 }
 
 void SheetResultsModel::JudgeProofs(const Sheet& sheet) {
+    // Proofs read the computed values the pane shows, not a second computation.
+    std::vector<std::pair<std::string, ComputedReading>> shown;
+    for (const ComputedValue& value : results_.values) {
+        shown.emplace_back(value.key, ComputedReading{value.value, value.unreadable});
+    }
+    const EntriesWithComputed fields(form_, std::move(shown));
+    const CatalogFiles& files = form_.Files();
+    std::optional<std::string> dataFile;
+    if (results_.sheet >= 1 && results_.sheet <= files.SheetFiles.size()) {
+        dataFile = files.CbfDirectory + files.SheetFiles[results_.sheet - 1];
+    }
+    const RowsOfComputed rowsOfComputed = [&](const TempParameter& computed) {
+        return RowsOfComputedValue(data_, session_, dataFile, sheet, form_, computed);
+    };
     for (const Proof& proof : sheet.Proofs) {
         ProofState state;
-        state.outcome = EvaluateProof(sheet, form_, proof, session_.MessageTable);
+        state.outcome = EvaluateProof(sheet, fields, proof, session_.MessageTable);
         if (state.outcome.verdict == ProofVerdict::Violated) {
-            state.rows = RowsNamedByProof(sheet, form_, proof);
+            state.rows = RowsNamedByProof(sheet, fields, proof, rowsOfComputed);
         }
         results_.proofs.push_back(std::move(state));
     }

@@ -1,5 +1,6 @@
 #include "forms/model/template_form.h"
 
+#include "forms/model/shown_computed_values.h"
 #include "session/messages.h"
 #include "util/file_paths.h"
 #include "util/process_table.h"
@@ -262,6 +263,20 @@ bool TemplateForm::TypeMeasuredText(std::size_t tab, std::int16_t k, const std::
 
 char TemplateForm::DecimalSeparator() const {
     return environment_.decimalSeparator;
+}
+
+std::optional<ComputedReading> TemplateForm::ComputedValue(std::string_view key) const {
+    const Sheet* S = CurrentSheet();
+    const TempParameter* computed =
+        S != nullptr && S->TempParameters ? S->TempParameters->Find(key) : nullptr;
+    if (computed == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> dataFile;
+    if (selectedTab_ <= files_.SheetFiles.size()) {
+        dataFile = files_.CbfDirectory + files_.SheetFiles[selectedTab_ - 1];
+    }
+    return ComputeShownValue(data_, session_, dataFile, *S, *this, *computed);
 }
 
 // --- StartupSteps -------------------------------------------------------------------

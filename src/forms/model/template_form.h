@@ -141,6 +141,8 @@ public:
     std::optional<std::string> EntryText(std::int16_t index) const override;
     bool TypeEntryText(std::int16_t index, const std::string& text) override;
     char DecimalSeparator() const override;
+    // Computed by the data library from the entries now, as the pane shows it.
+    std::optional<ComputedReading> ComputedValue(std::string_view key) const override;
 
     // --- StartupSteps ----------------------------------------------------------
     void InitData(std::int16_t& handle) override;

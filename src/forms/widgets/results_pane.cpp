@@ -115,9 +115,14 @@ void ResultsPane::ShowProofs(const SheetResults& results, const MessageTable& me
         if (state.outcome.verdict == ProofVerdict::Violated) {
             lines << QStringLiteral("\u2022 ") + Q(state.outcome.message);
         } else if (state.outcome.verdict == ProofVerdict::CannotJudge) {
-            lines << QStringLiteral("\u2022 ") +
-                         Q(TextOf(messages, kCannotJudge,
-                                  std::to_string(state.outcome.proof.index)));
+            QString line =
+                QStringLiteral("\u2022 ") +
+                Q(TextOf(messages, kCannotJudge, std::to_string(state.outcome.proof.index)));
+            // A computed value without a number is for the designer to fix.
+            if (state.outcome.reasonForUser) {
+                line += ' ' + Q(state.outcome.reason);
+            }
+            lines << line;
         }
     }
     // A row the form refuses comes first: no verdict stands on it.
