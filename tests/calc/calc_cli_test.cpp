@@ -3,6 +3,7 @@
 #include "calc/sample_protocols.h"
 #include "faults/child_process.h"
 #include "forms/form_fixture.h"
+#include "support/linked_installation.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -169,16 +170,8 @@ protected:
     fs::path data = sample.Root() / "linked-data";
 
     LinkedInstallationTest() {
-        fs::create_directories(program);
-        fs::create_directories(data / "PROOF");
+        testing::LinkInstallation(sample.Program(), kSample / "data", program, data);
         fs::create_directories(sample.Root() / "dotfiles");
-        for (const char* name : {"partcalc.ini", "partcalc.msg"}) {
-            fs::create_symlink(sample.Program() / name, program / name);
-        }
-        fs::create_directory_symlink(kSample / "data" / "CBF", data / "CBF");
-        for (const auto& proof : fs::directory_iterator(kSample / "data" / "PROOF")) {
-            fs::create_symlink(proof.path(), data / "PROOF" / proof.path().filename());
-        }
         const fs::path hostIni = sample.Root() / "dotfiles" / "Tessaron.INI";
         WriteFile(hostIni, "[DataBases]\nVokData=" + data.string() +
                                "\nTemp=" + sample.Temp().string() + "\n");

@@ -2,6 +2,7 @@
 #include "checker/installation_check.h"
 #include "findings_listing.h"
 #include "support/host_ini.h"
+#include "support/linked_installation.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -161,15 +162,8 @@ TEST(BrokenInstallation, MadeOfLinksReportsTheSameMistakes) {
     testing::TempDir dir;
     const fs::path program = dir.path() / "program";
     const fs::path data = dir.path() / "data";
-    fs::create_directories(program);
-    fs::create_directories(data / "PROOF");
-    for (const char* name : {"partcalc.ini", "partcalc.msg"}) {
-        fs::create_symlink(BrokenInstallation() / "program" / name, program / name);
-    }
-    fs::create_directory_symlink(BrokenInstallation() / "data" / "CBF", data / "CBF");
-    for (const auto& proof : fs::directory_iterator(BrokenInstallation() / "data" / "PROOF")) {
-        fs::create_symlink(proof.path(), data / "PROOF" / proof.path().filename());
-    }
+    testing::LinkInstallation(BrokenInstallation() / "program", BrokenInstallation() / "data",
+                              program, data);
     ExpectBrokenFindings(program, data);
 
     // A proof file that is there but cannot be read is a mistake of its own.
