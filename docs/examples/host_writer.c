@@ -20,7 +20,7 @@
 
 /* The short stem of the lock file's and the siblings' names: the file's name
  * up to 40 bytes, else its first 24 bytes, "~" and its 64-bit FNV-1a hash. */
-static void Stem(const char *name, char *stem, size_t size) {
+static void Stem(const char* name, char* stem, size_t size) {
     size_t length = strlen(name);
     if (length <= 40) {
         snprintf(stem, size, "%s", name);
@@ -34,16 +34,16 @@ static void Stem(const char *name, char *stem, size_t size) {
 }
 
 /* Joins the folder of `path` with "." STEM "." SUFFIX. */
-static void Beside(const char *path, const char *suffix, char *out, size_t size) {
-    const char *slash = strrchr(path, '/');
-    const char *name = slash ? slash + 1 : path;
+static void Beside(const char* path, const char* suffix, char* out, size_t size) {
+    const char* slash = strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
     char stem[80];
     Stem(name, stem, sizeof stem);
     snprintf(out, size, "%.*s.%s.%s", (int)(name - path), path, stem, suffix);
 }
 
 /* Takes the file's lock: the locked lock file, or -1. */
-static int Lock(const char *path, char *lockPath, size_t size) {
+static int Lock(const char* path, char* lockPath, size_t size) {
     Beside(path, "lock", lockPath, size);
     for (;;) {
         int fd = open(lockPath, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -65,29 +65,29 @@ static int Lock(const char *path, char *lockPath, size_t size) {
         /* The holder before us removes the lock file before it lets go: only
          * the file that the path still names is the lock. */
         struct stat held, named;
-        if (fstat(fd, &held) == 0 && lstat(lockPath, &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        if (fstat(fd, &held) == 0 && lstat(lockPath, &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
             return fd;
         }
         close(fd);
     }
 }
 
-static void Unlock(int fd, const char *lockPath) {
+static void Unlock(int fd, const char* lockPath) {
     unlink(lockPath); /* still locked, so no writer takes the old file */
     close(fd);
 }
 
 /* The file's content with SECTION's KEY set to VALUE; the caller frees it. */
-static char *SetKey(const char *text, const char *section, const char *key, const char *value) {
+static char* SetKey(const char* text, const char* section, const char* key, const char* value) {
     size_t length = strlen(text);
-    char *out = malloc(length + strlen(section) + 2 * strlen(key) + strlen(value) + 8);
+    char* out = malloc(length + strlen(section) + 2 * strlen(key) + strlen(value) + 8);
     const char *line = text, *insertAt = NULL, *replaceFrom = NULL, *replaceTo = NULL;
     int inside = 0;
     while (*line && !replaceFrom) {
-        const char *end = strchr(line, '\n');
+        const char* end = strchr(line, '\n');
         end = end ? end + 1 : text + length;
-        const char *p = line;
+        const char* p = line;
         while (p < end && (*p == ' ' || *p == '\t')) {
             ++p;
         }
@@ -95,13 +95,13 @@ static char *SetKey(const char *text, const char *section, const char *key, cons
             if (inside) {
                 break;
             }
-            const char *close = memchr(p, ']', (size_t)(end - p));
+            const char* close = memchr(p, ']', (size_t)(end - p));
             inside = close && (size_t)(close - p - 1) == strlen(section) &&
                      strncasecmp(p + 1, section, strlen(section)) == 0;
             insertAt = inside ? end : insertAt;
         } else if (inside) {
-            const char *equals = memchr(p, '=', (size_t)(end - p));
-            const char *keyEnd = equals;
+            const char* equals = memchr(p, '=', (size_t)(end - p));
+            const char* keyEnd = equals;
             while (keyEnd && keyEnd > p && (keyEnd[-1] == ' ' || keyEnd[-1] == '\t')) {
                 --keyEnd;
             }
@@ -120,17 +120,16 @@ static char *SetKey(const char *text, const char *section, const char *key, cons
                 section, key, value);
         return out;
     }
-    const char *cut = replaceFrom ? replaceFrom : insertAt;
-    const char *rest = replaceFrom ? replaceTo : insertAt;
+    const char* cut = replaceFrom ? replaceFrom : insertAt;
+    const char* rest = replaceFrom ? replaceTo : insertAt;
     sprintf(out, "%.*s%s%s=%s\n%s", (int)(cut - text), text,
             cut > text && cut[-1] != '\n' ? "\n" : "", key, value, rest);
     return out;
 }
 
 /* Writes a private sibling and renames it over the file. */
-static int Replace(const char *path, const char *content, mode_t mode) {
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+static int Replace(const char* path, const char* content, mode_t mode) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     char sibling[4096];
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -154,7 +153,7 @@ static int Replace(const char *path, const char *content, mode_t mode) {
     return ok ? 0 : -1;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 5) {
         fprintf(stderr, "usage: host_writer SESSION_FILE SECTION KEY VALUE\n");
         return 2;
@@ -166,9 +165,9 @@ int main(int argc, char **argv) {
         perror(argv[1]);
         return 1;
     }
-    char *text = calloc(1, 1);
+    char* text = calloc(1, 1);
     mode_t mode = 0600;
-    FILE *old = fopen(argv[1], "rb");
+    FILE* old = fopen(argv[1], "rb");
     if (old) {
         struct stat info;
         fstat(fileno(old), &info);
@@ -180,7 +179,7 @@ int main(int argc, char **argv) {
         text[size] = '\0';
         fclose(old);
     }
-    char *content = SetKey(text, argv[2], argv[3], argv[4]);
+    char* content = SetKey(text, argv[2], argv[3], argv[4]);
     int result = Replace(argv[1], content, mode);
     Unlock(lock, lockPath);
     free(content);

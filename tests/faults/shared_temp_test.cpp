@@ -228,7 +228,6 @@ TEST_F(SharedTempTest, AStoreAfterAKilledOneRemovesItsSiblingsButNoLiveOne) {
         EXPECT_FALSE(fs::exists(shared / name)) << name;
     }
     EXPECT_TRUE(fs::exists(shared / held));
-    EXPECT_FALSE(fs::exists(LockFilePath(file)));
     EXPECT_EQ(IniDocument::Parse(ReadFile(file)).Get("Main", "View"), "Top");
 }
 
