@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev libmuparser-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus xdotool imagemagick openbox x11-utils valgrind
-  help2man dpkg-dev lintian qt6-wayland
+  help2man dpkg-dev lintian qt6-wayland python3
   xclip jq locales
 )
 

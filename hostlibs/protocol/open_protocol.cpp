@@ -45,20 +45,21 @@ bool OpenProtocol::merge() const {
     if (!hasPuts()) {
         return true;
     }
-    return partcalc::UpdateIniFile(file_, [this](partcalc::IniDocument& document) {
-        for (const auto& [key, value] : globals_) {
-            WriteGlobal(document, key, value);
-        }
-        for (const auto& [key, text] : params_) {
-            WriteParam(document, key, text);
-        }
-        if (dataFile_) {
-            WriteDataFile(document, *dataFile_);
-        }
-        if (returnCode_) {
-            WriteReturnCode(document, *returnCode_);
-        }
-    });
+    return static_cast<bool>(
+        partcalc::UpdateIniFile(file_, [this](partcalc::IniDocument& document) {
+            for (const auto& [key, value] : globals_) {
+                WriteGlobal(document, key, value);
+            }
+            for (const auto& [key, text] : params_) {
+                WriteParam(document, key, text);
+            }
+            if (dataFile_) {
+                WriteDataFile(document, *dataFile_);
+            }
+            if (returnCode_) {
+                WriteReturnCode(document, *returnCode_);
+            }
+        }));
 }
 
 } // namespace vokcomm

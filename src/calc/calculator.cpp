@@ -284,6 +284,11 @@ SheetReport Calculator::CalculateSheet(std::string_view sheetName,
         }
         texts[static_cast<std::size_t>(P->index) - 1] = std::move(text);
     }
+    if (const auto sheetError = SheetLoadError(catalogue, position)) {
+        report.status = CalcStatus::Unreadable;
+        report.error = *sheetError;
+        return report;
+    }
     Evaluate(catalogue, position, EntryTexts(std::move(texts)), report);
     return report;
 }
@@ -358,6 +363,11 @@ SheetReport Calculator::CalculateProtocol(std::string_view protocolName, bool st
     }
     protocol_.Lib_Com_CloseProtocol(*name);
 
+    if (const auto sheetError = SheetLoadError(catalogue, position)) {
+        report.status = CalcStatus::Unreadable;
+        report.error = *sheetError;
+        return report;
+    }
     const EntryTexts entries(std::move(texts));
     Evaluate(catalogue, position, entries, report);
     if (store && report.status == CalcStatus::Passes) {
@@ -368,6 +378,23 @@ SheetReport Calculator::CalculateProtocol(std::string_view protocolName, bool st
         }
     }
     return report;
+}
+
+std::optional<std::string> Calculator::SheetLoadError(const Catalogue& catalogue,
+                                                      std::size_t position) {
+    if (position == 0 || position > catalogue.files.SheetFiles.size()) {
+        return "sheet " + std::to_string(position) + " has no entry in the sheet list";
+    }
+    const std::string dataFile =
+        catalogue.files.CbfDirectory + catalogue.files.SheetFiles[position - 1];
+    data_.Lib_Cbf_SetDataFile(session_.DataHandle, dataFile);
+    if (session_.DataStatus == kSuccess) {
+        return std::nullopt;
+    }
+    std::string reason;
+    data_.Lib_Cbf_GetLastError(session_.DataHandle, reason);
+    return "the sheet's data file " + dataFile + " cannot be loaded" +
+           (reason.empty() ? std::string() : " (" + reason + ")");
 }
 
 bool Calculator::Store(const Catalogue& catalogue, std::size_t position,

@@ -63,6 +63,9 @@ private:
     void Evaluate(const Catalogue& catalogue, std::size_t position, const EntryTexts& entries,
                   SheetReport& report);
     bool Store(const Catalogue& catalogue, std::size_t position, const EntryTexts& entries);
+    // Why the sheet's data file cannot be loaded, if it cannot: such a sheet
+    // has no values to calculate or store.
+    std::optional<std::string> SheetLoadError(const Catalogue& catalogue, std::size_t position);
     // Why the installation cannot be used at all, or nothing.
     std::optional<std::string> InstallationError() const;
 

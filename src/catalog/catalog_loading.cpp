@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 namespace partcalc {
 
@@ -63,6 +64,31 @@ void ReadProofs(Sheet& sheet, const IniDocument& proofs, const std::string& proo
     }
 }
 
+// The proof file, or null when there is none. One that is there but cannot be
+// read (a link to nothing, a link in a folder others may write, no regular
+// file) ends the loading: a sheet without its proofs would pass what they
+// refuse.
+std::shared_ptr<const IniDocument> LoadProofFile(const fs::path& path) {
+    std::error_code error;
+    auto proofs = LoadIniDocument(path, &error);
+    if (proofs) {
+        return proofs;
+    }
+    struct stat info {};
+    if (error == std::errc::no_such_file_or_directory && ::lstat(path.c_str(), &info) != 0) {
+        return nullptr;
+    }
+    std::string reason = error.message();
+    if (error == std::errc::no_such_file_or_directory) {
+        reason = "a link to nothing";
+    } else if (error == std::errc::invalid_argument) {
+        reason = "no regular file";
+    } else if (error == std::errc::too_many_symbolic_link_levels) {
+        reason = "a link in a folder that others may write";
+    }
+    throw CatalogError("the proof file " + path.string() + " cannot be read (" + reason + ")");
+}
+
 } // namespace
 
 fs::path SheetListPath() {
@@ -77,11 +103,17 @@ bool ReadSheetList(const fs::path& file, std::vector<std::string>& list) {
     // Read once for all entries, as ReadIniString finds it: the name as
     // written, else the name matched ignoring letter case.
     const fs::path literal = IniLiteralPath(file.string());
-    auto document = LoadIniDocument(literal);
+    auto document = LoadIniDocument(literal, &error);
     if (!document) {
         if (const fs::path resolved = ResolveCaseInsensitive(literal); resolved != literal) {
-            document = LoadIniDocument(resolved);
+            document = LoadIniDocument(resolved, &error);
         }
+    }
+    // A list that is there but cannot be read is no empty list: the caller
+    // says that the list cannot be read.
+    if (!document) {
+        TraceStep("Cannot read the sheet list " + file.string() + ": " + error.message());
+        return false;
     }
     // The entry counter is eight bits wide: storing entry 255 overflows it.
     constexpr int kEntries = 255;
@@ -132,7 +164,7 @@ Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_v
     const std::int16_t hData = context.dataHandle;
     const std::string proofFile = ProofFilePath(DataDirectory(), cbFile);
     // One reading of the proof file serves every lookup of this sheet.
-    const auto proofs = LoadIniDocument(IniFilePath(proofFile));
+    const auto proofs = LoadProofFile(IniFilePath(proofFile));
 
     std::int16_t K = 0;
     std::int16_t N = 0;

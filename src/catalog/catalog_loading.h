@@ -46,7 +46,8 @@ struct CatalogContext {
 std::filesystem::path SheetListPath();
 
 // Reads [SHEETS] 1, 2, ... until the first missing or empty entry. False when
-// the file does not exist (list untouched) or all 255 entries exist.
+// the file does not exist or cannot be read (list untouched) or all 255
+// entries exist.
 bool ReadSheetList(const std::filesystem::path& file, std::vector<std::string>& list);
 
 // Builds one sheet per entry of the sheet list. False when the list cannot be
@@ -59,7 +60,8 @@ bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& c
                 const std::optional<std::filesystem::path>& cacheFolder = UserCacheDirectory());
 
 // Builds the sheet of `cbFile`, which the data library already has as its
-// current data file, and adds it to the catalogue.
+// current data file, and adds it to the catalogue. A proof file that is there
+// but cannot be read throws CatalogError; a missing one gives no proofs.
 Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_view cbFile);
 
 // The proof file of a sheet list entry: the data directory's PROOF folder, the

@@ -112,9 +112,15 @@ Findings CheckInstallation(const CheckOptions& options) {
         return findings;
     }
     const bool listRead = ReadSheetList(sheetList, entries);
-    const auto listDocument = LoadIniDocument(sheetList);
-    const IniDocument noLines;
-    const IniDocument& listLines = listDocument ? *listDocument : noLines;
+    std::error_code readError;
+    const auto listDocument = LoadIniDocument(sheetList, &readError);
+    if (!listDocument) {
+        findings.Error(listFile, 0,
+                       "the sheet list cannot be read (" + readError.message() +
+                           "): the module shows message 17 and no part type");
+        return findings;
+    }
+    const IniDocument& listLines = *listDocument;
     if (!listRead) {
         findings.Error(listFile, listLines.SectionLine("SHEETS"),
                        "the list has " + std::to_string(kMostSheets + 1) +

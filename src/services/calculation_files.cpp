@@ -1,14 +1,10 @@
 #include "services/calculation_files.h"
 
 #include "session/session_start.h"
-#include "util/file_lock.h"
 #include "util/file_paths.h"
 #include "util/file_replace.h"
 #include "util/ini_file.h"
 #include "util/trace.h"
-
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace partcalc {
 
@@ -26,20 +22,9 @@ bool IsUsableChoice(const std::optional<CalcFileChoice>& choice) {
 bool ReplaceFileWithCopy(const fs::path& source, const fs::path& target, Links sourceLinks) {
     // A device or a pipe chosen in the dialog must not be read without end.
     const auto content = ReadRegularFile(source, sourceLinks);
-    if (!content) {
-        return false;
-    }
-    // The target may be a session file that the host writes at the same time.
-    const auto lock = TargetLock::Acquire(target);
-    if (!lock) {
-        return false;
-    }
-    RemoveStaleSiblings(target);
-    struct stat existing {};
-    if (::lstat(target.c_str(), &existing) != 0) {
-        return errno == ENOENT && ReplaceFile(target, *content, nullptr);
-    }
-    return S_ISREG(existing.st_mode) && ReplaceFile(target, *content, &existing);
+    // The target may be a session file that the host writes at the same time:
+    // StoreFile replaces it under its lock.
+    return content && StoreFile(target, *content);
 }
 
 CalculationFiles::CalculationFiles(SessionState& session, ProtocolLibrary& protocol,

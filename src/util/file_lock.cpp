@@ -3,151 +3,186 @@
 #include "util/sibling_names.h"
 
 #include <cerrno>
-#include <csignal>
-#include <ctime>
+#include <condition_variable>
 #include <fcntl.h>
-#include <pthread.h>
+#include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
+#include <system_error>
+#include <thread>
 
 namespace partcalc {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// The signal that ends a blocking wait at its deadline. The timer aims it at
-// the waiting thread only; its handler does nothing, the interrupted call
-// returning EINTR is all that is wanted.
-int WakeSignal() {
-    return SIGRTMAX - 2;
-}
+constexpr mode_t kLockFileMode = S_IRUSR | S_IRGRP | S_IROTH;
 
-extern "C" void IgnoreWake(int) {}
-
-// While it lives, this thread gets WakeSignal() at the deadline and again
-// every few milliseconds after it, so a wait that began just after one signal
-// is still cut short by the next.
-class DeadlineAlarm {
-public:
-    explicit DeadlineAlarm(std::chrono::milliseconds wait) {
-        struct sigaction action {};
-        action.sa_handler = IgnoreWake;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = 0; // no SA_RESTART: the wait must end
-        if (::sigaction(WakeSignal(), &action, &previousAction_) != 0) {
-            return;
-        }
-        handlerSet_ = true;
-        sigset_t wake;
-        sigemptyset(&wake);
-        sigaddset(&wake, WakeSignal());
-        maskSet_ = ::pthread_sigmask(SIG_UNBLOCK, &wake, &previousMask_) == 0;
-
-        struct sigevent event {};
-        event.sigev_notify = SIGEV_THREAD_ID;
-        event.sigev_signo = WakeSignal();
-        event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
-        if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
-            return;
-        }
-        timerSet_ = true;
-        struct itimerspec when {};
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-        when.it_value.tv_sec = static_cast<time_t>(seconds.count());
-        when.it_value.tv_nsec = static_cast<long>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds).count());
-        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) {
-            when.it_value.tv_nsec = 1;
-        }
-        when.it_interval.tv_nsec = 20'000'000;
-        armed_ = ::timer_settime(timer_, 0, &when, nullptr) == 0;
-    }
-    DeadlineAlarm(const DeadlineAlarm&) = delete;
-    DeadlineAlarm& operator=(const DeadlineAlarm&) = delete;
-    ~DeadlineAlarm() {
-        if (timerSet_) {
-            ::timer_delete(timer_);
-        }
-        // A signal already sent is delivered before the old handler returns.
-        if (maskSet_) {
-            ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
-        }
-        if (handlerSet_) {
-            ::sigaction(WakeSignal(), &previousAction_, nullptr);
-        }
-    }
-    bool Armed() const { return armed_; }
-
-private:
-    struct sigaction previousAction_ {};
-    sigset_t previousMask_{};
-    timer_t timer_{};
-    bool handlerSet_ = false;
-    bool maskSet_ = false;
-    bool timerSet_ = false;
-    bool armed_ = false;
+struct LockFile {
+    FileDescriptor fd;
+    bool made = false;
 };
 
 // Opens the lock file without following a link; makes it when it is missing.
 // An existing one is opened without O_CREAT, which a sticky directory refuses
 // for another user's file.
-FileDescriptor OpenLockFile(const std::filesystem::path& path) {
+std::optional<LockFile> OpenLockFile(const fs::path& path, WriteResult& failure) {
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        FileDescriptor fd(::open(path.c_str(), kFlags));
-        if (!fd && errno == ENOENT) {
-            fd = FileDescriptor(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666));
-            if (!fd && errno == EEXIST) {
+        LockFile file{FileDescriptor(::open(path.c_str(), kFlags)), false};
+        if (!file.fd && errno == ENOENT) {
+            file = {FileDescriptor(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, kLockFileMode)),
+                    true};
+            if (!file.fd && errno == EEXIST) {
                 continue;
             }
+            // The umask must not shut out another user who may write the
+            // target: a lock file left by a killed store would block them.
+            if (file.fd) {
+                ::fchmod(file.fd.get(), kLockFileMode);
+            }
+        }
+        if (!file.fd) {
+            failure = WriteFailureOf(errno);
+            return std::nullopt;
         }
         struct stat info {};
-        if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            return {};
+        if (::fstat(file.fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            failure = WriteResult::Failure(WriteFailure::NotAFile);
+            return std::nullopt;
         }
+        return file;
+    }
+    failure = WriteResult::Failure(WriteFailure::Failed, EEXIST);
+    return std::nullopt;
+}
+
+// One blocking wait for the lock, shared by the caller and the thread that
+// waits. A wait the caller gave up on closes the file when it ends.
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable ended;
+    FileDescriptor fd;
+    bool done = false;
+    bool locked = false;
+    bool abandoned = false;
+};
+
+// The open lock file, locked within `wait`; empty when it was not.
+FileDescriptor LockedWithin(FileDescriptor fd, std::chrono::milliseconds wait) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
         return fd;
+    }
+    if (errno != EWOULDBLOCK) {
+        return {};
+    }
+    auto state = std::make_shared<LockWait>();
+    state->fd = std::move(fd);
+    const int waited = state->fd.get();
+    try {
+        // The file descriptor stays with the shared state until the wait
+        // ends, so the waiting thread never locks a number reused meanwhile.
+        std::thread([state, waited] {
+            int result = 0;
+            do {
+                result = ::flock(waited, LOCK_EX);
+            } while (result != 0 && errno == EINTR);
+            const std::lock_guard lock(state->mutex);
+            state->done = true;
+            state->locked = result == 0;
+            if (state->abandoned) {
+                state->fd = FileDescriptor();
+            }
+            state->ended.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
+        return {};
+    }
+    std::unique_lock lock(state->mutex);
+    if (state->ended.wait_for(lock, wait, [&] { return state->done; }) && state->locked) {
+        return std::move(state->fd);
+    }
+    state->abandoned = true;
+    if (state->done) {
+        state->fd = FileDescriptor();
     }
     return {};
 }
 
-} // namespace
-
-bool LockWithin(int fd, std::chrono::milliseconds wait) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        return true;
-    }
-    if (errno != EWOULDBLOCK) {
-        return false;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    DeadlineAlarm alarm(wait);
-    if (!alarm.Armed()) {
-        return false;
-    }
-    for (;;) {
-        if (::flock(fd, LOCK_EX) == 0) {
-            return true;
-        }
-        // Other signals interrupt the wait too; only the deadline ends it.
-        if (errno != EINTR || std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-    }
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::optional<TargetLock> TargetLock::Acquire(const std::filesystem::path& target,
-                                              std::chrono::milliseconds wait) {
-    FileDescriptor fd = OpenLockFile(LockFilePath(target));
-    if (!fd || !LockWithin(fd.get(), wait)) {
-        return std::nullopt;
+bool NamesLockedFile(const fs::path& path, int fd) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           SameFile(opened, named);
+}
+
+} // namespace
+
+std::optional<TargetLock>
+TargetLock::Acquire(const fs::path& target, std::chrono::milliseconds wait, WriteResult* failure) {
+    WriteResult why;
+    const fs::path path = LockFilePath(target);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        auto file = OpenLockFile(path, why);
+        if (!file) {
+            break;
+        }
+        const bool free = ::flock(file->fd.get(), LOCK_EX | LOCK_NB) == 0;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        FileDescriptor fd =
+            free ? std::move(file->fd)
+                 : LockedWithin(std::move(file->fd), std::max(left, std::chrono::milliseconds{0}));
+        if (!fd) {
+            why = WriteResult::Failure(WriteFailure::Locked);
+            break;
+        }
+        if (NamesLockedFile(path, fd.get())) {
+            return TargetLock(std::move(fd), path, free && !file->made);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            why = WriteResult::Failure(WriteFailure::Locked);
+            break;
+        }
     }
-    return TargetLock(std::move(fd));
+    if (failure != nullptr) {
+        *failure = why;
+    }
+    return std::nullopt;
+}
+
+TargetLock& TargetLock::operator=(TargetLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        fd_ = std::move(other.fd_);
+        path_ = std::move(other.path_);
+        leftover_ = other.leftover_;
+    }
+    return *this;
 }
 
 TargetLock::~TargetLock() {
-    if (fd_) {
-        ::flock(fd_.get(), LOCK_UN);
+    Release();
+}
+
+void TargetLock::Release() {
+    if (!fd_) {
+        return;
     }
+    // Removed while still locked: a waiter that then gets the lock finds the
+    // path gone or naming a new file, and starts again. Another user's lock
+    // file in a sticky folder cannot be removed; it stays for the next writer.
+    if (NamesLockedFile(path_, fd_.get())) {
+        ::unlink(path_.c_str());
+    }
+    fd_ = FileDescriptor();
 }
 
 } // namespace partcalc

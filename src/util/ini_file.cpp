@@ -1,6 +1,5 @@
 #include "util/ini_file.h"
 
-#include "util/file_lock.h"
 #include "util/file_paths.h"
 #include "util/file_replace.h"
 #include "util/regular_file.h"
@@ -39,7 +38,7 @@ FileStamp StampOf(const struct stat& info) {
 
 std::optional<FileStamp> StampOf(const fs::path& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
     return StampOf(info);
@@ -57,11 +56,15 @@ bool IsRecent(const FileStamp& stamp) {
 // callers: a changed stamp means a fresh parse.
 class IniCache {
 public:
-    std::shared_ptr<const IniDocument> Load(const fs::path& path) {
+    std::shared_ptr<const IniDocument> Load(const fs::path& path, std::error_code* error) {
         // Ini files may lie in a shared temp directory: a link there is not
-        // followed and only a regular file is read.
-        auto file = OpenRegularFile(path, Links::Refuse);
+        // followed, while one in the installation or the profile is. Only a
+        // regular file is read.
+        auto file = OpenRegularFile(path, LinksFor(path));
         if (!file) {
+            if (error != nullptr) {
+                *error = std::error_code(errno, std::generic_category());
+            }
             return nullptr;
         }
         const FileStamp stamp = StampOf(file->info);
@@ -74,6 +77,9 @@ public:
         }
         const auto content = ReadToEnd(file->fd.get());
         if (!content) {
+            if (error != nullptr) {
+                *error = std::error_code(errno, std::generic_category());
+            }
             return nullptr;
         }
         auto document = std::make_shared<const IniDocument>(IniDocument::Parse(*content));
@@ -110,12 +116,6 @@ IniCache& Cache() {
     return cache;
 }
 
-bool IsReadOnly(const fs::path& path, const struct stat& info) {
-    // Root may write anywhere, but a file without any write bit is meant to
-    // stay as it is.
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
 std::string CutToLimit(std::string value) {
     if (value.size() <= kIniValueLimit) {
         return value;
@@ -138,45 +138,29 @@ std::string CutToLimit(std::string value) {
 
 } // namespace
 
-std::shared_ptr<const IniDocument> LoadIniDocument(const fs::path& path) {
-    return Cache().Load(path);
+std::shared_ptr<const IniDocument> LoadIniDocument(const fs::path& path, std::error_code* error) {
+    return Cache().Load(path, error);
 }
 
-bool UpdateIniFile(const fs::path& path, const std::function<void(IniDocument&)>& change) {
-    const auto lock = TargetLock::Acquire(path);
-    if (!lock) {
-        TraceStep("Cannot lock " + path.string());
-        return false;
+WriteResult UpdateIniFile(const fs::path& path, const std::function<void(IniDocument&)>& change) {
+    WriteResult result;
+    const auto target = WriteTargetOf(path, result);
+    std::optional<IniDocument> written;
+    if (target) {
+        result = RewriteFile(*target, [&](const std::string* current) {
+            written.emplace(current != nullptr ? IniDocument::Parse(*current) : IniDocument());
+            change(*written);
+            return written->Serialize();
+        });
     }
-    RemoveStaleSiblings(path);
-    IniDocument document;
-    auto file = OpenRegularFile(path, Links::Refuse);
-    if (!file && errno != ENOENT) {
-        TraceStep("Cannot read " + path.string());
-        return false;
+    if (!result) {
+        TraceStep("Cannot write " + path.string() + ": " + DescribeWriteFailure(result));
+        return result;
     }
-    if (file) {
-        if (IsReadOnly(path, file->info)) {
-            TraceStep("Cannot write the read-only file " + path.string());
-            return false;
-        }
-        const auto content = ReadToEnd(file->fd.get());
-        if (!content) {
-            TraceStep("Cannot read " + path.string());
-            return false;
-        }
-        document = IniDocument::Parse(*content);
+    if (const auto stamp = StampOf(*target)) {
+        Cache().Store(path, *stamp, std::make_shared<const IniDocument>(std::move(*written)));
     }
-    change(document);
-    const std::string text = document.Serialize();
-    if (!ReplaceFile(path, text, file ? &file->info : nullptr)) {
-        TraceStep("Cannot write " + path.string());
-        return false;
-    }
-    if (const auto stamp = StampOf(path)) {
-        Cache().Store(path, *stamp, std::make_shared<const IniDocument>(std::move(document)));
-    }
-    return true;
+    return result;
 }
 
 std::string ReadIniValue(const IniDocument* document, std::string_view section,
@@ -208,14 +192,14 @@ std::string ReadIniString(std::string_view file, std::string_view section, std::
     return ReadIniValue(document.get(), section, key, defaultValue);
 }
 
-void WriteIniString(std::string_view file, std::string_view section, std::string_view key,
-                    std::string_view value) {
-    UpdateIniFile(IniFilePath(file),
-                  [&](IniDocument& document) { document.Set(section, key, value); });
+WriteResult WriteIniString(std::string_view file, std::string_view section, std::string_view key,
+                           std::string_view value) {
+    return UpdateIniFile(IniFilePath(file),
+                         [&](IniDocument& document) { document.Set(section, key, value); });
 }
 
-void WriteIniStrings(std::string_view file, std::initializer_list<IniEntry> entries) {
-    UpdateIniFile(IniFilePath(file), [&](IniDocument& document) {
+WriteResult WriteIniStrings(std::string_view file, std::initializer_list<IniEntry> entries) {
+    return UpdateIniFile(IniFilePath(file), [&](IniDocument& document) {
         for (const IniEntry& entry : entries) {
             document.Set(entry.section, entry.key, entry.value);
         }
@@ -223,7 +207,8 @@ void WriteIniStrings(std::string_view file, std::initializer_list<IniEntry> entr
 }
 
 bool FlushIniFile(std::string_view file) {
-    const auto handle = OpenRegularFile(IniFilePath(file), Links::Refuse);
+    const fs::path path = IniFilePath(file);
+    const auto handle = OpenRegularFile(path, LinksFor(path));
     return handle && ::fsync(handle->fd.get()) == 0;
 }
 

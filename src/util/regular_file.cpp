@@ -6,6 +6,23 @@
 
 namespace partcalc {
 
+bool OthersMayWrite(const struct stat& directory) {
+    return (directory.st_mode & (S_IWGRP | S_IWOTH | S_ISVTX)) != 0;
+}
+
+Links LinksIn(const std::filesystem::path& directory) {
+    struct stat info {};
+    const std::filesystem::path folder = directory.empty() ? "." : directory;
+    if (::stat(folder.c_str(), &info) != 0 || OthersMayWrite(info)) {
+        return Links::Refuse;
+    }
+    return Links::Follow;
+}
+
+Links LinksFor(const std::filesystem::path& file) {
+    return LinksIn(file.parent_path());
+}
+
 std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& path, Links links) {
     const int flags =
         O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);

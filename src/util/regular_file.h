@@ -17,6 +17,15 @@ namespace partcalc {
 // there reads like a file that cannot be read.
 enum class Links { Follow, Refuse };
 
+// A folder that other users may write (group or others may write it, or it is
+// sticky, as a shared temp directory is): a file there may have been planted.
+bool OthersMayWrite(const struct stat& directory);
+
+// Links are followed where only the owner can have put them, and refused in
+// a folder that others may write or that cannot be examined.
+Links LinksIn(const std::filesystem::path& directory);
+Links LinksFor(const std::filesystem::path& file);
+
 struct OpenedFile {
     FileDescriptor fd;
     struct stat info {};

@@ -3,8 +3,11 @@
 #include "calc/sample_protocols.h"
 #include "faults/child_process.h"
 #include "forms/form_fixture.h"
+#include "support/linked_installation.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace partcalc::calc {
 namespace {
@@ -15,6 +18,7 @@ using faults::RunToEnd;
 using faults::SanitizerReport;
 using testing::FormFixture;
 using testing::HostProtocol;
+using testing::kSample;
 using testing::ReadFile;
 using testing::SampleProtocols;
 using testing::WriteFile;
@@ -155,6 +159,91 @@ TEST_F(CalcCliTest, BadInputGetsAClearErrorAndItsExitCode) {
             EXPECT_NE(run.out.find("protocol GOOD: PIN.CBF"), std::string::npos) << run.out;
         }
     }
+}
+
+// An installation whose files are links, as a dotfile manager or a site's
+// shared catalogue makes them: the program folder's sheet list and messages,
+// the proof files and the profile's Tessaron.INI.
+class LinkedInstallationTest : public CalcCliTest {
+protected:
+    fs::path program = sample.Root() / "linked-program";
+    fs::path data = sample.Root() / "linked-data";
+
+    LinkedInstallationTest() {
+        testing::LinkInstallation(sample.Program(), kSample / "data", program, data);
+        fs::create_directories(sample.Root() / "dotfiles");
+        const fs::path hostIni = sample.Root() / "dotfiles" / "Tessaron.INI";
+        WriteFile(hostIni, "[DataBases]\nVokData=" + data.string() +
+                               "\nTemp=" + sample.Temp().string() + "\n");
+        fs::remove(sample.Profile() / "Tessaron.INI");
+        fs::create_symlink(hostIni, sample.Profile() / "Tessaron.INI");
+    }
+};
+
+TEST_F(LinkedInstallationTest, LinkedFilesAreReadAndTheirProofsHold) {
+    const CalcRun run = Calc({"--program", program.string(), "--sheet", "hexbolt", "d=12", "l=20"});
+    EXPECT_EQ(run.end.exitCode, 1) << run.err;
+    EXPECT_NE(run.out.find("violated"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("The bolt is too short."), std::string::npos) << run.out;
+
+    // A protocol through the linked Tessaron.INI finds its temp directory.
+    sample.Prepare("LINKED", {"hexbolt", {{"d", "12"}, {"l", "20"}}});
+    const CalcRun protocol = Calc({"--program", program.string(), "--protocol", "LINKED"});
+    EXPECT_EQ(protocol.end.exitCode, 1) << protocol.err;
+    EXPECT_NE(protocol.out.find("The bolt is too short."), std::string::npos) << protocol.out;
+}
+
+TEST_F(LinkedInstallationTest, AProofFileThatCannotBeReadIsALoadingErrorNotNoProofs) {
+    const fs::path proof = data / "PROOF" / "hexbolt.pro";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a link to nothing", [&] { fs::create_symlink(sample.Root() / "gone.pro", proof); },
+         "a link to nothing"},
+        {"a folder", [&] { fs::create_directory(proof); }, "no regular file"},
+        {"a pipe", [&] { ::mkfifo(proof.c_str(), 0644); }, "no regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(proof);
+        c.make();
+        const CalcRun run =
+            Calc({"--program", program.string(), "--sheet", "hexbolt", "d=12", "l=20"});
+        EXPECT_EQ(run.end.exitCode, 3) << run.out;
+        EXPECT_NE(
+            run.err.find("the proof file " + proof.string() + " cannot be read (" + c.reason + ")"),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("passes"), std::string::npos) << run.out;
+    }
+    // A sheet list that is there but cannot be read is not an empty list.
+    fs::remove(program / "partcalc.ini");
+    fs::create_symlink(sample.Root() / "gone.ini", program / "partcalc.ini");
+    const CalcRun list = Calc({"--program", program.string(), "--sheet", "hexbolt"});
+    EXPECT_EQ(list.end.exitCode, 3);
+    EXPECT_NE(list.err.find("partcalc.ini"), std::string::npos) << list.err;
+}
+
+TEST_F(CalcCliTest, AProtocolWhoseSheetCannotBeLoadedIsNotStored) {
+    // The sheet list names a data file that is not there.
+    const fs::path program = sample.Root() / "program";
+    fs::create_directories(program);
+    fs::copy_file(sample.Program() / "partcalc.msg", program / "partcalc.msg");
+    WriteFile(program / "partcalc.ini", "[SHEETS]\n1=pin.cbf\n2=ghost.cbf\n");
+    sample.Prepare("GHOST", {"ghost", {{"d", "8"}}});
+    const std::string before = ReadFile(sample.SessionFile("GHOST"));
+
+    const CalcRun run = Calc({"--program", program.string(), "--store", "--protocol", "GHOST"});
+    EXPECT_EQ(run.end.exitCode, 3) << run.out;
+    EXPECT_NE(run.err.find("ghost.cbf cannot be loaded"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("stored into"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFile(sample.SessionFile("GHOST")), before);
+
+    const CalcRun sheet = Calc({"--program", program.string(), "--sheet", "ghost"});
+    EXPECT_EQ(sheet.end.exitCode, 3) << sheet.out;
 }
 
 TEST_F(CalcCliTest, WithoutTheHostsLibrariesItSaysSo) {

@@ -2,6 +2,7 @@
 #include "checker/installation_check.h"
 #include "findings_listing.h"
 #include "support/host_ini.h"
+#include "support/linked_installation.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -130,10 +131,13 @@ const Expected kBroken[] = {
     {"PROOF/bad.pro", 34, W, "[Arange] q* applies to no parameter"},
 };
 
-TEST(BrokenInstallation, ReportsEveryMistakeWithFileAndLine) {
-    const fs::path broken = fs::path(std::getenv("PARTCALC_TEST_DATA")) / "checker" / "broken";
-    Profile profile(broken / "data");
-    const Findings findings = Check(broken / "program" / "partcalc.ini", "DIN", "de");
+fs::path BrokenInstallation() {
+    return fs::path(std::getenv("PARTCALC_TEST_DATA")) / "checker" / "broken";
+}
+
+void ExpectBrokenFindings(const fs::path& program, const fs::path& data) {
+    Profile profile(data);
+    const Findings findings = Check(program / "partcalc.ini", "DIN", "de");
     const auto sorted = findings.Sorted();
     for (const Expected& expected : kBroken) {
         const bool found = std::any_of(sorted.begin(), sorted.end(), [&](const Finding& f) {
@@ -145,6 +149,29 @@ TEST(BrokenInstallation, ReportsEveryMistakeWithFileAndLine) {
     }
     EXPECT_EQ(sorted.size(), std::size(kBroken)) << Listing(findings);
     EXPECT_EQ(ExitStatus(findings, false), 2);
+}
+
+TEST(BrokenInstallation, ReportsEveryMistakeWithFileAndLine) {
+    ExpectBrokenFindings(BrokenInstallation() / "program", BrokenInstallation() / "data");
+}
+
+// The same installation made of links, as a dotfile manager or a site's shared
+// catalogue makes it: the links are followed, so every mistake is still found.
+TEST(BrokenInstallation, MadeOfLinksReportsTheSameMistakes) {
+    testing::TempDir dir;
+    const fs::path program = dir.path() / "program";
+    const fs::path data = dir.path() / "data";
+    testing::LinkInstallation(BrokenInstallation() / "program", BrokenInstallation() / "data",
+                              program, data);
+    ExpectBrokenFindings(program, data);
+
+    // A proof file that is there but cannot be read is a mistake of its own.
+    fs::remove(data / "PROOF" / "good.pro");
+    fs::create_symlink(dir.path() / "gone.pro", data / "PROOF" / "good.pro");
+    Profile profile(data);
+    const std::string listing = Listing(Check(program / "partcalc.ini", "DIN", "de"));
+    EXPECT_NE(listing.find("good.pro cannot be read (a link to nothing)"), std::string::npos)
+        << listing;
 }
 
 // Installations whose mistake stops the check before the sheets.

@@ -11,6 +11,7 @@
 #include "util/sibling_names.h"
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -55,6 +56,23 @@ protected:
 
     std::string Output(const std::string& name) const {
         return ReadFile(work.path() / (name + ".out")) + ReadFile(work.path() / (name + ".err"));
+    }
+
+    // Kills a store of the user nobody (umask 077) into `file` until one dies
+    // while it holds the lock, leaving its lock file. False if none did.
+    bool KillInsideTheLock(const fs::path& file) const {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            ChildProcess loop(AsUser("nobody", "nogroup",
+                                     {PARTCALC_STORE_LOOP, "update", file.string(), "300"}, "077"),
+                              {}, work.path() / "killed.out", work.path() / "killed.err");
+            WaitUntilStored(loop, work.path() / "killed.out", 2 + attempt % 5, 30s);
+            loop.Signal(SIGKILL);
+            loop.Wait(30s);
+            if (fs::exists(LockFilePath(file))) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // One store of [Acad] Id into `file` by the module's code; when it was
@@ -175,7 +193,7 @@ void PlantSibling(const fs::path& path, std::chrono::seconds age) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), then, 0), 0);
 }
 
-TEST_F(SharedTempTest, TheNextStoreRemovesStaleSiblingsButNoLiveOne) {
+TEST_F(SharedTempTest, AStoreAfterAKilledOneRemovesItsSiblingsButNoLiveOne) {
     const fs::path file = shared / "DEMO.tmp";
     WriteFile(file, kHostText);
     std::vector<std::string> stale;
@@ -183,11 +201,15 @@ TEST_F(SharedTempTest, TheNextStoreRemovesStaleSiblingsButNoLiveOne) {
         stale.push_back(SiblingName("DEMO.tmp", i * 7919));
         PlantSibling(shared / stale.back(), 2min);
     }
-    const std::string fresh = SiblingName("DEMO.tmp", 1);
-    PlantSibling(shared / fresh, 10s);
+    // A sibling is only written under the target's lock: one that nobody
+    // holds is stale, however young.
+    stale.push_back(SiblingName("DEMO.tmp", 1));
+    PlantSibling(shared / stale.back(), 10s);
+    // What told the store that one was killed: the lock file it left.
+    WriteFile(LockFilePath(file), "");
     // An old sibling whose writer is alive: another process holds its lock.
-    const std::string held = stale.back();
-    stale.pop_back();
+    const std::string held = stale.front();
+    stale.erase(stale.begin());
     ChildProcess holder({"/usr/bin/flock", (shared / held).string(), "/bin/sleep", "120"}, {},
                         work.path() / "holder.out", work.path() / "holder.err");
     for (int i = 0; i < 100; ++i) {
@@ -206,8 +228,70 @@ TEST_F(SharedTempTest, TheNextStoreRemovesStaleSiblingsButNoLiveOne) {
         EXPECT_FALSE(fs::exists(shared / name)) << name;
     }
     EXPECT_TRUE(fs::exists(shared / held));
-    EXPECT_TRUE(fs::exists(shared / fresh));
     EXPECT_EQ(IniDocument::Parse(ReadFile(file)).Get("Main", "View"), "Top");
+}
+
+TEST_F(SharedTempTest, AWatcherInTheSharedTempNeverOpensACopyOfAPrivateSessionFile) {
+    if (!CanActAsAnotherUser()) {
+        GTEST_SKIP() << kNoSecondUser;
+    }
+    const fs::path file = shared / "DEMO.tmp";
+    WriteFile(file, kHostText);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    ChildProcess watcher(AsNobody({PARTCALC_SIBLING_WATCHER, shared.string(), "DEMO.tmp", "20"}),
+                         {}, work.path() / "watcher.out", work.path() / "watcher.err");
+    ASSERT_TRUE(WaitUntilReady(work.path() / "watcher.out", 30s)) << Output("watcher");
+
+    constexpr int kStores = 400;
+    ChildProcess loop({PARTCALC_STORE_LOOP, "write", file.string()}, {}, work.path() / "loop.out",
+                      work.path() / "loop.err");
+    ASSERT_TRUE(WaitUntilStored(loop, work.path() / "loop.out", kStores, 2min)) << Output("loop");
+    loop.Signal(SIGKILL);
+    loop.Wait(30s);
+    const ChildEnd watched = watcher.Wait(1min);
+    ASSERT_TRUE(watched.exited && watched.exitCode == 0) << Output("watcher");
+
+    const std::string report = ReadFile(work.path() / "watcher.out");
+    int made = 0;
+    int opened = 0;
+    ASSERT_EQ(std::sscanf(report.substr(report.find("made")).c_str(), "made %d opened %d", &made,
+                          &opened),
+              2)
+        << report;
+    EXPECT_GE(made, kStores / 2) << report;
+    EXPECT_EQ(opened, 0) << report;
+    EXPECT_EQ(StatOf(file).st_mode & 07777, 0600u);
+}
+
+TEST_F(SharedTempTest, AnotherUsersStoreOfAProtocolNameNeverBlocksTheNextUsersStore) {
+    if (!CanActAsAnotherUser()) {
+        GTEST_SKIP() << kNoSecondUser;
+    }
+    const fs::path file = shared / "DEMO.tmp";
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the first user's store was killed" : "the first user's store ended");
+        fs::remove(file);
+        // The first user, umask 077, stores the protocol; the host deletes it.
+        if (!killed) {
+            const ChildEnd first =
+                Run(AsUser("nobody", "nogroup",
+                           {PARTCALC_STORE_LOOP, "host-keys", file.string(), "3"}, "077"),
+                    "first");
+            ASSERT_TRUE(first.exited && first.exitCode == 0) << Output("first");
+            EXPECT_FALSE(fs::exists(LockFilePath(file)));
+        } else {
+            ASSERT_TRUE(KillInsideTheLock(file));
+        }
+        fs::remove(file);
+        // A second user makes a new protocol of the same name.
+        ChildProcess second(AsUser("4242", "4242", {PARTCALC_STORE_LOOP, "write", file.string()}),
+                            {}, work.path() / "second.out", work.path() / "second.err");
+        EXPECT_TRUE(WaitUntilStored(second, work.path() / "second.out", 1, 30s))
+            << Output("second");
+        second.Signal(SIGKILL);
+        second.Wait(30s);
+        EXPECT_EQ(StatOf(file).st_uid, 4242u);
+    }
 }
 
 TEST_F(SharedTempTest, AProtocolNameOf250CharactersIsStored) {

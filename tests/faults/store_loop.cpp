@@ -59,7 +59,8 @@ template <typename Store> int Loop(int first, Store store) {
 int Update(const std::string& file, int keys) {
     const int first = std::atoi(ReadIniString(file, kValuesSection, kRoundKey, "0").c_str()) + 1;
     return Loop(first, [&](int round) {
-        return UpdateIniFile(file, [&](IniDocument& document) { SetRound(document, round, keys); });
+        return static_cast<bool>(
+            UpdateIniFile(file, [&](IniDocument& document) { SetRound(document, round, keys); }));
     });
 }
 

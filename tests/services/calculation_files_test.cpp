@@ -164,9 +164,13 @@ TEST(ReplaceFileWithCopy, LeavesTheTargetWhenTheCopyCannotBeMade) {
     WriteFile(dir / "empty", "");
     EXPECT_TRUE(ReplaceFileWithCopy(dir / "empty", dir / "target"));
     EXPECT_EQ(ReadFile(dir / "target"), "");
-    // No sibling is left behind, only the target's lock file.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
-    EXPECT_TRUE(fs::is_regular_file(dir / ".target.lock"));
+    // Neither a sibling nor the target's lock file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    // A write-protected target is not replaced.
+    WriteFile(dir / "protected.cal", "kept");
+    fs::permissions(dir / "protected.cal", fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(ReplaceFileWithCopy(dir / "empty", dir / "protected.cal"));
+    EXPECT_EQ(ReadFile(dir / "protected.cal"), "kept");
 }
 
 TEST(ReplaceFileWithCopy, KeepsATargetsNarrowerModeAndNeverItsSpecialBits) {

@@ -127,8 +127,8 @@ TEST_F(IniFileTest, WritesLeaveNoSiblingBehindAndKeepTheMode) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    // The lock file stays; no temporary sibling does.
-    EXPECT_EQ(names, (std::vector<std::string>{".calc.ini.lock", "calc.ini"}));
+    // Neither the lock file nor a temporary sibling stays.
+    EXPECT_EQ(names, (std::vector<std::string>{"calc.ini"}));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

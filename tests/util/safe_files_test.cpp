@@ -8,7 +8,9 @@
 #include "util/regular_file.h"
 #include "util/sibling_names.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -86,20 +88,43 @@ TEST(SafeFiles, ReplacedFilesNeverGainSpecialBitsOrWiderModes) {
     }
 }
 
-TEST(SafeFiles, ALinkIsNeitherReadThroughNorReplaced) {
-    TempDir secret;
-    TempDir temp;
-    const fs::path hidden = secret.path() / "hidden.ini";
-    WriteFile(hidden, "[Acad]\nId=secret\n");
-    const fs::path link = temp.path() / "DEMO.tmp";
-    fs::create_symlink(hidden, link);
+TEST(SafeFiles, ALinkIsFollowedWhereOnlyItsOwnerWritesAndRefusedWhereOthersMay) {
+    struct Case {
+        const char* name;
+        mode_t folder;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"a folder of the owner's", 0755, true},
+        {"a sticky shared folder", 01777, false},
+        {"a folder its group may write", 0775, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir secret;
+        TempDir temp;
+        ASSERT_EQ(::chmod(temp.path().c_str(), c.folder), 0);
+        const fs::path hidden = secret.path() / "hidden.ini";
+        WriteFile(hidden, "[Acad]\nId=secret\n");
+        const fs::path link = temp.path() / "DEMO.tmp";
+        fs::create_symlink(hidden, link);
 
-    EXPECT_EQ(ReadIniString(link.string(), "Acad", "Id", "none"), "none");
-    WriteIniString(link.string(), "Acad", "ReCalc", "0");
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(hidden), "[Acad]\nId=secret\n");
-    EXPECT_FALSE(ReadRegularFile(link, Links::Refuse));
-    EXPECT_EQ(ReadRegularFile(link, Links::Follow), "[Acad]\nId=secret\n");
+        EXPECT_EQ(ReadIniString(link.string(), "Acad", "Id", "none"),
+                  c.followed ? "secret" : "none");
+        const WriteResult written = WriteIniString(link.string(), "Acad", "ReCalc", "0");
+        EXPECT_EQ(static_cast<bool>(written), c.followed) << DescribeWriteFailure(written);
+        // A followed link stays a link: the file it names is updated.
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(ReadFile(hidden),
+                  c.followed ? "[Acad]\nId=secret\nReCalc=0\n" : "[Acad]\nId=secret\n");
+        EXPECT_EQ(NamesIn(temp.path()), std::vector<std::string>{"DEMO.tmp"});
+        EXPECT_EQ(NamesIn(secret.path()), std::vector<std::string>{"hidden.ini"});
+    }
+    TempDir dir;
+    WriteFile(dir.path() / "hidden.ini", "[Acad]\nId=secret\n");
+    fs::create_symlink(dir.path() / "hidden.ini", dir.path() / "link");
+    EXPECT_FALSE(ReadRegularFile(dir.path() / "link", Links::Refuse));
+    EXPECT_EQ(ReadRegularFile(dir.path() / "link", Links::Follow), "[Acad]\nId=secret\n");
 }
 
 TEST(SafeFiles, OnlyRegularFilesAreReadAndAFifoDoesNotBlock) {
@@ -152,7 +177,7 @@ void Plant(const fs::path& path, std::chrono::seconds age) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), then, 0), 0);
 }
 
-TEST(SafeFiles, TheNextStoreRemovesStaleSiblingsOfItsOwnNamingOnly) {
+TEST(SafeFiles, ALockLeftByAKilledStoreIsTakenAndItsSiblingsRemoved) {
     TempDir dir;
     const fs::path file = dir.path() / "DEMO.tmp";
     WriteFile(file, "[Acad]\nId=1\n");
@@ -162,32 +187,115 @@ TEST(SafeFiles, TheNextStoreRemovesStaleSiblingsOfItsOwnNamingOnly) {
     const std::string otherTarget = SiblingName("OTHER.tmp", 4);
     Plant(dir.path() / stale, 120s);
     Plant(dir.path() / locked, 120s);
-    Plant(dir.path() / fresh, 5s);
+    Plant(dir.path() / fresh, 1s);
     Plant(dir.path() / otherTarget, 120s);
     Plant(dir.path() / ".DEMO.tmp.keep", 120s);
     // A writer that is slow but alive holds its sibling's lock.
     const FileDescriptor holder(::open((dir.path() / locked).c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
 
-    WriteIniString(file.string(), "Acad", "Id", "2");
+    // Without a lock file left behind no store was killed: the folder is not
+    // read through for siblings on every store.
+    ASSERT_TRUE(WriteIniString(file.string(), "Acad", "Id", "2"));
+    EXPECT_TRUE(fs::exists(dir.path() / stale));
 
-    const std::vector<std::string> expected = {".DEMO.tmp.keep", ".DEMO.tmp.lock", fresh,
-                                               locked,           otherTarget,      "DEMO.tmp"};
+    // A killed store leaves its lock file, 0600 under its umask, unlocked.
+    WriteFile(LockFilePath(file), "");
+    ::chmod(LockFilePath(file).c_str(), 0600);
+    ASSERT_TRUE(WriteIniString(file.string(), "Acad", "Id", "3"));
+
+    const std::vector<std::string> expected = {".DEMO.tmp.keep", locked, otherTarget, "DEMO.tmp"};
     std::vector<std::string> sorted = expected;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(NamesIn(dir.path()), sorted);
-    EXPECT_EQ(ReadIniString(file.string(), "Acad", "Id", ""), "2");
+    EXPECT_EQ(ReadIniString(file.string(), "Acad", "Id", ""), "3");
 }
 
-TEST(SafeFiles, TheLockIsAFileBesideTheTargetNotItsDirectory) {
+TEST(SafeFiles, TheLockFileIsGoneAfterEveryWriteAndTwoWritersNeverHoldTwo) {
     TempDir dir;
     const fs::path file = dir.path() / "DEMO.tmp";
-    // Anyone who can read the directory can lock it; that must not stop us.
-    const FileDescriptor directory(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_EQ(::flock(directory.get(), LOCK_EX), 0);
-    WriteIniString(file.string(), "Acad", "Id", "1");
-    EXPECT_EQ(ReadIniString(file.string(), "Acad", "Id", ""), "1");
-    EXPECT_TRUE(fs::is_regular_file(LockFilePath(file)));
+    constexpr int kWriters = 4;
+    constexpr int kRounds = 150;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                // Each increment reads the file fresh under the lock: a second
+                // holder of another lock file would lose increments.
+                UpdateIniFile(file, [](IniDocument& document) {
+                    const int count = std::stoi(document.Get("Count", "n").value_or("0"));
+                    document.Set("Count", "n", std::to_string(count + 1));
+                });
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(ReadIniString(file.string(), "Count", "n", ""), std::to_string(kWriters * kRounds));
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"DEMO.tmp"});
+}
+
+TEST(SafeFiles, AWaitForALockLeavesTheSignalHandlingOfTheProcessAlone) {
+    TempDir dir;
+    const fs::path file = dir.path() / "DEMO.tmp";
+    std::vector<struct sigaction> before(static_cast<std::size_t>(SIGRTMAX + 1));
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        ::sigaction(signal, nullptr, &before[static_cast<std::size_t>(signal)]);
+    }
+    auto held = TargetLock::Acquire(file);
+    ASSERT_TRUE(held);
+    std::atomic<bool> waiting = true;
+    std::thread waiter([&] {
+        EXPECT_FALSE(TargetLock::Acquire(file, 400ms));
+        waiting = false;
+    });
+    int changed = 0;
+    while (waiting) {
+        for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+            struct sigaction now {};
+            ::sigaction(signal, nullptr, &now);
+            changed += now.sa_handler != before[static_cast<std::size_t>(signal)].sa_handler;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    waiter.join();
+    EXPECT_EQ(changed, 0);
+}
+
+TEST(SafeFiles, AFileThatMayNotBeReplacedStaysAndTheWriteSaysWhy) {
+    TempDir dir;
+    const fs::path kept = dir.path() / "saved.cal";
+    WriteFile(kept, "[Object]\nObject=OLD\n");
+    ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+    fs::create_directory(dir.path() / "folder.cal");
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.cal").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        fs::path target;
+        WriteFailure failure;
+    };
+    const Case cases[] = {
+        {"write-protected", kept, WriteFailure::NotWritable},
+        {"folder missing", dir.path() / "missing" / "new.cal", WriteFailure::FolderMissing},
+        {"a folder", dir.path() / "folder.cal", WriteFailure::NotAFile},
+        {"a pipe", dir.path() / "pipe.cal", WriteFailure::NotAFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StoreFile(c.target, "[Object]\nObject=NEW\n").failure, c.failure);
+        EXPECT_EQ(
+            UpdateIniFile(c.target,
+                          [](IniDocument& document) { document.Set("Object", "Object", "NEW"); })
+                .failure,
+            c.failure);
+    }
+    EXPECT_EQ(ReadFile(kept), "[Object]\nObject=OLD\n");
+    EXPECT_EQ(ModeOf(kept), 0444u);
+    EXPECT_EQ(NamesIn(dir.path()),
+              (std::vector<std::string>{"folder.cal", "pipe.cal", "saved.cal"}));
+    EXPECT_EQ(DescribeWriteFailure(StoreFile(kept, "")),
+              "the file or its folder may not be written");
 }
 
 TEST(SafeFiles, AHeldLockIsWaitedForWithABound) {
