@@ -74,6 +74,14 @@ e2e_choose_file() {
   sleep 1
 }
 
+# e2e_shot NAME: a picture of the whole display into $E2E_SHOTS/NAME.png, to look
+# at the boxes a scenario shows; nothing without E2E_SHOTS.
+e2e_shot() {
+  [[ -n ${E2E_SHOTS:-} ]] || return 0
+  sleep 0.5
+  import -window root "$E2E_SHOTS/$1.png"
+}
+
 # e2e_wait_host: waits for the host, which ends when the module has ended.
 e2e_wait_host() {
   wait "$host" || true
