@@ -94,7 +94,6 @@ void CalculationFiles::Refuse(ModuleText what, const std::string& file, CalcFile
                               const PlaceholderPairs& whyPairs) {
     const MessageTable& messages = session_.MessageTable;
     const std::string reason = ModuleMessage(messages, why, whyPairs);
-    TraceStep("Calculation file " + file + ": " + reason);
     ui_.ShowMessage(ModuleMessage(messages, what, {{"|1", file}, {"|2", reason}}),
                     MessageIcon::Exclamation);
 }

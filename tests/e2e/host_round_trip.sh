@@ -135,12 +135,13 @@ run() {
     e2e_wait_host
     ;;
   save-open-refused)
-    PARTCALC_TRACE=1 e2e_start host.log --protocol FIRST
+    e2e_start host.log --protocol FIRST
     e2e_key Tab ctrl+a
     e2e_type 55
     # Each refusal is a box of the module; Return answers it.
     e2e_key alt+f s
     e2e_choose_file "$work/nowhere/bolt"
+    e2e_box save-folder-missing
     e2e_shot save-folder-missing
     e2e_key Return
     e2e_key alt+f s
@@ -148,23 +149,30 @@ run() {
     # The dialog asks before it replaces a file; y answers yes.
     e2e_key y
     sleep 1
+    e2e_box save-write-protected
     e2e_shot save-write-protected
     e2e_key Return
     e2e_key alt+f s
-    e2e_choose_file "$work/calc/existing.cal"
+    e2e_choose_file "$work/calc/keep.cal"
     e2e_shot save-replace-question
     # Return is No: back in the dialog, which Escape leaves.
     e2e_key Return Escape
+    e2e_key alt+f s
+    e2e_choose_file "$work/calc/replace.cal"
+    e2e_key y
     e2e_key alt+f o
     e2e_choose_file "$work/calc/missing.cal"
+    e2e_box open-missing
     e2e_shot open-missing
     e2e_key Return
     e2e_key alt+f o
     e2e_choose_file "$work/calc/notes.cal"
+    e2e_box open-not-a-calculation
     e2e_shot open-not-a-calculation
     e2e_key Return
     e2e_key alt+f o
     e2e_choose_file "$work/calc/wormgear.cal"
+    e2e_box open-unknown-part-type
     e2e_shot open-unknown-part-type
     e2e_key Return
     # Nothing changed the session: confirming hands the typed length to FIRST.
@@ -192,7 +200,8 @@ mkdir -p "$work/calc"
 if [[ $mode == save-open-refused ]]; then
   echo kept > "$work/calc/locked.cal"
   chmod 0444 "$work/calc/locked.cal"
-  echo old > "$work/calc/existing.cal"
+  echo old > "$work/calc/keep.cal"
+  echo old > "$work/calc/replace.cal"
   printf 'Shopping list\n[Values]\nl=1\n' > "$work/calc/notes.cal"
   printf '[Object]\nObject=TEMPLATECALCULATION\n[Protocol]\nDataFile=DIR|WORMGEAR\n' \
     > "$work/calc/wormgear.cal"
@@ -256,16 +265,14 @@ measure-never)
   e2e_final host.log | grep -qx "  l = 45 mm" || e2e_fail "the row did not keep its value"
   ;;
 save-open-refused)
-  for why in "nowhere/bolt.cal. The folder does not exist." \
-    "locked.cal. The file is write-protected." \
-    "missing.cal could not be opened. The file does not exist." \
-    "notes.cal could not be opened. It is not a calculation file." \
-    "wormgear.cal could not be opened. Its part type DIR|WORMGEAR is not in this catalogue."; do
-    grep -qF "$why" "$work/host.log" || e2e_fail "no box said: $why"
+  for box in save-folder-missing save-write-protected open-missing \
+    open-not-a-calculation open-unknown-part-type; do
+    grep -qx "$box" "$work/boxes.log" || e2e_fail "no box for $box"
   done
   [[ ! -e $work/nowhere ]] || e2e_fail "Save made the missing folder"
   [[ $(cat "$work/calc/locked.cal") == kept ]] || e2e_fail "the write-protected file was replaced"
-  [[ $(cat "$work/calc/existing.cal") == old ]] || e2e_fail "Save replaced a file it was told to keep"
+  [[ $(cat "$work/calc/keep.cal") == old ]] || e2e_fail "Save replaced a file without asking, or on No"
+  grep -qx "Object=TEMPLATECALCULATION" "$work/calc/replace.cal" || e2e_fail "Save did not replace the file on Yes"
   tmps=$(find "$work/profile" -name '*.tmp' | wc -l)
   ((tmps == 1)) || e2e_fail "a refused Open left a protocol behind ($tmps session files)"
   e2e_dialog host.log | grep -q "^Host dialog for protocol FIRST$" || e2e_fail "the session left the host's protocol"
