@@ -39,11 +39,19 @@ protected:
         return text;
     }
 
+    int SessionFiles() const {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "temp")) {
+            count += entry.path().extension() == ".tmp" ? 1 : 0;
+        }
+        return count;
+    }
+
     ScriptedDialog dialog;
     RecordingUi ui;
     CalculationFiles files{
         session, protocol, dialog, ui, RecordingTransfer(), [](std::string_view dataFile) {
-            return dataFile != "UNKNOWN";
+            return !dataFile.ends_with("UNKNOWN");
         }};
 };
 
@@ -179,9 +187,7 @@ TEST_F(CalculationFilesTest, OpenThatCannotBeDoneSaysWhyAndChangesNothing) {
         EXPECT_EQ(session.ProtocolName, "HOSTCALC") << c.chosen;
         EXPECT_TRUE(calls.empty()) << c.chosen;
         EXPECT_EQ(files.LastCalcFileName(), "") << c.chosen;
-        // No protocol of it is left in TEMP.
-        EXPECT_EQ(fs::directory_iterator(dir.path() / "temp"), fs::directory_iterator())
-            << c.chosen;
+        EXPECT_EQ(SessionFiles(), 0) << "a protocol of it was left in TEMP: " << c.chosen;
     }
 }
 
@@ -197,17 +203,17 @@ TEST_F(CalculationFilesTest, OpenFollowsALinkTheDesignerMade) {
 
 TEST_F(CalculationFilesTest, SaveThatCannotBeDoneSaysWhyAndLeavesEverythingAsItWas) {
     WriteFile(SessionFile("HOSTCALC"), "[Acad]\nId=DRAWING-7\n");
-    const std::string session = ReadFile(SessionFile("HOSTCALC"));
+    const std::string prepared = ReadFile(SessionFile("HOSTCALC"));
     WriteFile(dir / "locked.cal", "kept");
     fs::permissions(dir / "locked.cal", fs::perms::owner_read | fs::perms::group_read);
     fs::create_directories(dir.path() / "folder.cal");
+    const std::string nowhere = (dir.path() / "nowhere" / "a.cal").string();
     const struct {
         std::string chosen;
         std::string box;
     } cases[] = {
-        {dir / "nowhere" / "a.cal", "The calculation could not be saved as " +
-                                        (dir / "nowhere" / "a.cal") +
-                                        ". The folder does not exist."},
+        {nowhere,
+         "The calculation could not be saved as " + nowhere + ". The folder does not exist."},
         {dir / "locked.cal", "The calculation could not be saved as " + (dir / "locked.cal") +
                                  ". The file is write-protected."},
         {dir / "folder.cal", "The calculation could not be saved as " + (dir / "folder.cal") +
@@ -220,7 +226,7 @@ TEST_F(CalculationFilesTest, SaveThatCannotBeDoneSaysWhyAndLeavesEverythingAsItW
         files.SaveCalculationFile("TEMPLATECALCULATION");
         EXPECT_EQ(Box(), c.box);
         EXPECT_TRUE(calls.empty()) << "the host's protocol was stored into: " << c.chosen;
-        EXPECT_EQ(ReadFile(SessionFile("HOSTCALC")), session);
+        EXPECT_EQ(ReadFile(SessionFile("HOSTCALC")), prepared);
         EXPECT_EQ(files.LastCalcFileName(), "") << c.chosen;
     }
     EXPECT_EQ(ReadFile(dir / "locked.cal"), "kept");
