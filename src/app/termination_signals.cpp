@@ -17,18 +17,6 @@ sigset_t TerminationSet() {
     return set;
 }
 
-// Blocked before the shared libraries' own initialisation runs, which takes
-// most of the module's first tens of milliseconds: a signal that comes then
-// waits for the event loop instead of ending the process without a return
-// code. Only an executable's pre-initialisation array runs that early.
-void BlockBeforeInitialisation(int /*argc*/, char** /*argv*/, char** /*environment*/) {
-    const sigset_t set = TerminationSet();
-    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-[[gnu::section(".preinit_array"),
-  gnu::used]] constexpr void (*kBlockEarly)(int, char**, char**) = &BlockBeforeInitialisation;
-
 } // namespace
 
 TerminationSignals::TerminationSignals() {

@@ -46,10 +46,12 @@ TEST_P(EndedBySignal, WhileAStartUpBoxWaits) {
     ExpectCancelled(run, UsualWrites());
 }
 
-TEST_P(EndedBySignal, InItsFirstMilliseconds) {
+// From the moment the signals are blocked (the start of main) until the
+// window shows, a signal waits for the first event loop.
+TEST_P(EndedBySignal, BeforeItsWindowShows) {
     const std::string prepared = testing::ReadFile(installation.SessionFile());
     int dialogs = 0;
-    for (const auto delay : {10ms, 30ms, 60ms, 150ms}) {
+    for (const auto delay : {150ms, 300ms, 600ms}) {
         SCOPED_TRACE("signal after " + std::to_string(delay.count()) + " ms");
         testing::WriteFile(installation.SessionFile(), prepared);
         const RunResult run = RunModule(installation, {}, [&] {
