@@ -101,6 +101,12 @@ inline constexpr ModuleText kNoNewProtocol{32037,
 inline constexpr ModuleText kNotStored{32038,
                                        "The values could not be stored into the host's protocol."};
 
+// Shown when a row holds an entry that the form does not hand on (a value from
+// the host or a file that is not an item of its list, not one clean number, not
+// yes or no): |1 is the row's label, |2 its entry.
+inline constexpr int kRefusedEntryMessage = 32040;
+inline constexpr std::string_view kRefusedEntryText = "|1 does not take the entry \"|2\".";
+
 // The message a reference such as "45;l1;d" names, with |1, |2, ... replaced
 // by its arguments; the default when that message is empty or anything fails.
 std::string ComposeMessage(const MessageTable& table, std::string_view reference,
