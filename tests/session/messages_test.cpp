@@ -138,7 +138,7 @@ TEST(ModuleMessage, NoCatalogueNumberTakesAModuleTextsPlace) {
     for (const int number :
          {kResultsTitleMessage, kCheckPassedMessage, kEveryProofPassesMessage, kNoValueMessage,
           kCannotJudgeMessage, kFailingProofsMessage, kConfirmDescriptionMessage,
-          kCheckDescriptionMessage, kExtenderDescriptionMessage}) {
+          kCheckDescriptionMessage, kExtenderDescriptionMessage, kRefusedEntryMessage}) {
         EXPECT_TRUE(IsModuleMessageNumber(number)) << number;
     }
 }
