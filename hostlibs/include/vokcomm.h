@@ -44,6 +44,9 @@ enum {
 VOKCOMM_EXPORT int32_t Com_OpenProtocol(char* protocol);
 /* Merges everything put since the open into the session file and closes. */
 VOKCOMM_EXPORT int32_t Com_CloseProtocol(const char* protocol);
+/* Forgets everything put since the open and closes without writing: for a
+ * caller whose close failed and that will not hand those puts on. */
+VOKCOMM_EXPORT int32_t Com_DiscardProtocol(const char* protocol);
 VOKCOMM_EXPORT int32_t Com_GetGlobalData(const char* protocol, const char* key, char* value);
 VOKCOMM_EXPORT int32_t Com_PutGlobalData(const char* protocol, const char* key, const char* value);
 VOKCOMM_EXPORT int32_t Com_GetDataParam(const char* protocol, const char* key, char* value,

@@ -95,4 +95,9 @@ std::int32_t ProtocolRegistry::close(const std::string& key) {
     return COM_OK;
 }
 
+std::int32_t ProtocolRegistry::discard(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return open_.erase(key) == 0 ? COM_ERR_NOT_OPEN : COM_OK;
+}
+
 } // namespace vokcomm

@@ -33,6 +33,8 @@ public:
     // Merges the puts into the session file and forgets the protocol. When the
     // file cannot be written the protocol stays open with its puts.
     std::int32_t close(const std::string& key);
+    // Forgets the protocol and its puts without writing anything.
+    std::int32_t discard(const std::string& key);
 
     // Runs `action` on the open protocol; none when it is not open.
     template <typename Action>

@@ -87,6 +87,13 @@ int32_t Com_CloseProtocol(const char* protocol) {
     return Guarded([&] { return ProtocolRegistry::Instance().close(OpenKey(protocol)); });
 }
 
+int32_t Com_DiscardProtocol(const char* protocol) {
+    if (protocol == nullptr) {
+        return COM_ERR_NULL;
+    }
+    return Guarded([&] { return ProtocolRegistry::Instance().discard(OpenKey(protocol)); });
+}
+
 int32_t Com_GetGlobalData(const char* protocol, const char* key, char* value) {
     if (protocol == nullptr || key == nullptr || value == nullptr) {
         return COM_ERR_NULL;

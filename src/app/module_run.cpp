@@ -18,8 +18,11 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace partcalc {
 
@@ -37,6 +40,21 @@ std::string CommandLine(int argc, char** argv) {
     return line;
 }
 
+// A standard stream the host left closed is opened on /dev/null: otherwise
+// the next file the module opens takes its number, and a trace written to
+// standard error would land in that file.
+void OpenClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+}
+
 char UserDecimalSeparator() {
     const QString point = QLocale().decimalPoint();
     return point.size() == 1 && point.front().unicode() < 0x80
@@ -49,8 +67,9 @@ char UserDecimalSeparator() {
 int RunModule(int argc, char** argv, ModuleRun run) {
     // Qt takes its own options out of argv; the host's command line is kept
     // as it came.
-    const std::string commandLine = CommandLine(argc, argv);
     TerminationSignals terminationSignals;
+    OpenClosedStandardStreams();
+    const std::string commandLine = CommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("partcalc");
 
@@ -78,17 +97,40 @@ int RunModule(int argc, char** argv, ModuleRun run) {
     }
     LiveResults live(window, *form, data, session, pane ? &*pane : nullptr);
     services.Windows().Attach(window, cursor);
-    services.ConnectHostServices(session, protocol, *form);
+    services.ConnectHostServices(session, protocol, *form, ui);
     QObject::connect(&window, &TemplateFormWindow::Closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // Once the form has taken a way out, a signal finds nothing left to end.
+    bool ended = false;
+    QObject::connect(&window, &TemplateFormWindow::Closed, &app, [&ended] { ended = true; });
 
+    // The same way out as the close box: return code 0 and the host's dialog.
+    // Watched from the start, so a signal that comes while a start-up box
+    // waits ends the module there, not once the box is dismissed.
+    terminationSignals.Watch([&] {
+        if (ended) {
+            return;
+        }
+        ended = true;
+        const bool starting = !form->IsVisible();
+        // A box's or dialog's own loop would hold the end until the user
+        // answers it; a session manager does not wait that long.
+        const bool boxOpen = QApplication::activeModalWidget() != nullptr;
+        if (starting) {
+            form->QueryUnload();
+        } else {
+            window.close();
+        }
+        if (starting || boxOpen) {
+            form->Terminate();
+            services.EndAtOnce(0);
+        }
+    });
     // A refused command line has beeped and ended the process inside Load.
     if (!form->Load(commandLine)) {
         return 1;
     }
     window.ShowForm();
-    // The same way out as the close box: return code 0 and the host's dialog.
-    terminationSignals.Watch([&window] { window.close(); });
     // Shown but not yet painted: the results are in the first frame, as in
     // every later one. Left to the coalescing timer, whether they made the
     // first frame depended on how fast the machine was.

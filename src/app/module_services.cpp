@@ -1,6 +1,7 @@
 #include "app/module_services.h"
 
 #include "forms/model/measured_entry.h"
+#include "forms/model/sheet_values.h"
 #include "forms/model/template_form.h"
 #include "services/dbus_host_objects.h"
 #include "services/paced_event_pump.h"
@@ -26,12 +27,15 @@ ModuleServices::ModuleServices(std::filesystem::path helpFile)
     : helpFile_(std::move(helpFile)), host_(FindRunningHost, [] { RunEventsFor(kMeasurePace); }) {}
 
 void ModuleServices::ConnectHostServices(SessionState& session, ProtocolLibrary& protocol,
-                                         TemplateForm& form) {
+                                         TemplateForm& form, Ui& ui) {
     form_ = &form;
     const ProtocolTransfer transfer{
         [&form](const std::string& name) { form.LoadProtocolValues(name); },
         [&form](const std::string& name) { form.StoreProtocolValues(name); }};
-    calculationFiles_.emplace(session, protocol, calcFileDialog_, transfer);
+    calculationFiles_.emplace(session, protocol, calcFileDialog_, ui, transfer,
+                              [&form](std::string_view dataFile) {
+                                  return SheetOfDataFile(form.Sheets(), dataFile) != 0;
+                              });
     clipboard_.emplace(session, transfer, MakeCalcServer);
 }
 

@@ -25,7 +25,8 @@ public:
 
     // The calculation files, the clipboard transfer and the measurement work on
     // the session and the form; until they are connected those menus do nothing.
-    void ConnectHostServices(SessionState& session, ProtocolLibrary& protocol, TemplateForm& form);
+    void ConnectHostServices(SessionState& session, ProtocolLibrary& protocol, TemplateForm& form,
+                             Ui& ui);
 
     void OpenCalculationFile() override;
     void SaveCalculationFile(const std::string& identifier) override;

@@ -12,12 +12,15 @@ sigset_t TerminationSet() {
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGHUP);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGQUIT);
     return set;
 }
 
 } // namespace
 
 TerminationSignals::TerminationSignals() {
+    ::signal(SIGPIPE, SIG_IGN);
     const sigset_t set = TerminationSet();
     if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0) {
         fd_ = FileDescriptor(::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));

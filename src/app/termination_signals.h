@@ -8,10 +8,12 @@
 
 namespace partcalc {
 
-// SIGTERM and SIGHUP end the module the way closing its window does (the
-// desktop session ending, a terminal closing, a task manager): they are
-// taken in by the event loop rather than ending the process where it stands,
-// so the host never finds a protocol without a return code.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT end the module the way closing its
+// window does (the desktop session ending, a terminal closing or its Ctrl-C,
+// a task manager): they are taken in by the event loop rather than ending the
+// process where it stands, so the host never finds a protocol without a
+// return code. SIGPIPE is ignored: a trace written to a standard error whose
+// reader has gone must not end the module.
 class TerminationSignals {
 public:
     // Blocks the signals in this thread and in every thread started after it,
@@ -23,7 +25,7 @@ public:
     ~TerminationSignals();
 
     // Calls `close` from the event loop for each signal that arrives (the
-    // ones that came during start-up too).
+    // ones that came before too), modal boxes' own loops included.
     void Watch(std::function<void()> close);
 
 private:

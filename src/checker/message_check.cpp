@@ -1,5 +1,6 @@
 #include "checker/message_check.h"
 
+#include "checker/reserved_message_check.h"
 #include "session/messages.h"
 #include "util/number_text.h"
 #include "util/regular_file.h"
@@ -119,6 +120,7 @@ void CheckMessageReference(const MessageTable& table, std::string_view reference
         return;
     }
     const int number = static_cast<int>(rounded);
+    CheckReservedMessageNumber(number, site, findings);
     const std::string text = MessageText(table, number);
     if (text.empty()) {
         findings.Error(site.file, site.line,

@@ -3,6 +3,7 @@
 #include "catalog/catalog_loading.h"
 #include "checker/message_check.h"
 #include "checker/operand_check.h"
+#include "checker/reserved_message_check.h"
 #include "checker/rounded_fraction_check.h"
 #include "checks/pieces.h"
 #include "checks/proof_kinds.h"
@@ -260,10 +261,14 @@ void CheckExtender(const ProofFile& proofs, int n, const SheetFacts& facts,
                        what + ": the caption " + Quoted(caption) +
                            " is not a message number; the module stops loading the catalogue "
                            "here");
-    } else if (MessageText(messages, static_cast<int>(rounded)).empty()) {
-        findings.Error(proofs.path, line,
-                       what + ": caption message " + std::to_string(static_cast<int>(rounded)) +
-                           " is not defined in the message file; the button has no caption");
+    } else {
+        const int message = static_cast<int>(rounded);
+        CheckReservedMessageNumber(message, ReferenceSite{proofs.path, line, what}, findings);
+        if (MessageText(messages, message).empty()) {
+            findings.Error(proofs.path, line,
+                           what + ": caption message " + std::to_string(message) +
+                               " is not defined in the message file; the button has no caption");
+        }
     }
     if (n == kButtonsInFrame + 1) {
         findings.Warning(proofs.path, line,

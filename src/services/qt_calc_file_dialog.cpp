@@ -8,10 +8,9 @@ namespace partcalc {
 std::optional<CalcFileChoice> QtCalcFileDialog::Show(const CalcFileDialogSettings& settings) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("CMDialog1");
-    // The same dialog on every desktop, so what it reports is the same too.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // Saving over a calculation file asks nothing; an opened name need not exist.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The desktop's own dialog where the platform has one, and Qt's elsewhere;
+    // either asks before a Save replaces an existing file. An opened name need
+    // not exist: Open says so itself, naming the file.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(settings.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setNameFilter(QString::fromStdString(settings.filter));

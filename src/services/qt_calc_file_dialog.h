@@ -4,7 +4,8 @@
 
 namespace partcalc {
 
-// The calculation files' dialog as a Qt file dialog over the active window.
+// The calculation files' dialog over the active window: the desktop's file
+// dialog where there is one.
 class QtCalcFileDialog final : public CalcFileDialog {
 public:
     std::optional<CalcFileChoice> Show(const CalcFileDialogSettings& settings) override;

@@ -5,19 +5,17 @@
 namespace partcalc {
 
 void MessageTable::Store(std::int16_t number, std::string text) {
-    const auto needed = static_cast<std::size_t>((number + 9) / 10 * 10) + 1;
-    if (!allocated_ || texts_.size() < needed) {
-        texts_.resize(std::max(needed, texts_.size()));
-        allocated_ = true;
-    }
-    texts_[static_cast<std::size_t>(number)] = std::move(text);
+    upperBound_ = std::max(upperBound_, (number + 9) / 10 * 10);
+    allocated_ = true;
+    texts_.insert_or_assign(number, std::move(text));
 }
 
 std::optional<std::string> MessageTable::Entry(int number) const {
-    if (!allocated_ || number < 0 || number > UpperBound()) {
+    if (!allocated_ || number < 0 || number > upperBound_) {
         return std::nullopt;
     }
-    return texts_[static_cast<std::size_t>(number)];
+    const auto found = texts_.find(number);
+    return found == texts_.end() ? std::string() : found->second;
 }
 
 } // namespace partcalc

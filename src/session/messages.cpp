@@ -103,13 +103,9 @@ std::string MessageText(const MessageTable& table, int number, std::string_view 
     return std::move(*text);
 }
 
-std::optional<std::string> FillMessage(const MessageTable& table, int number,
-                                       const PlaceholderPairs& pairs) {
-    auto text = table.Entry(number);
-    if (!text) {
-        return std::nullopt;
-    }
-    std::string& s = *text;
+namespace {
+
+std::string ApplyPairs(std::string s, const PlaceholderPairs& pairs) {
     for (const auto& [placeholder, replacement] : pairs) {
         if (placeholder.empty()) {
             continue;
@@ -122,7 +118,18 @@ std::optional<std::string> FillMessage(const MessageTable& table, int number,
             s.replace(at, placeholder.size(), replacement);
         }
     }
-    return std::move(s);
+    return s;
+}
+
+} // namespace
+
+std::optional<std::string> FillMessage(const MessageTable& table, int number,
+                                       const PlaceholderPairs& pairs) {
+    auto text = table.Entry(number);
+    if (!text) {
+        return std::nullopt;
+    }
+    return ApplyPairs(std::move(*text), pairs);
 }
 
 std::string ComposeMessage(const MessageTable& table, std::string_view reference,
@@ -148,6 +155,12 @@ std::string ComposeMessage(const MessageTable& table, std::string_view reference
     } catch (const std::exception&) {
         return std::string(defaultValue);
     }
+}
+
+std::string ModuleMessage(const MessageTable& table, ModuleText text,
+                          const PlaceholderPairs& pairs) {
+    const std::string stored = MessageText(table, text.number, text.fallback);
+    return ApplyPairs(stored, pairs);
 }
 
 std::string BoolTextToFlag(const MessageTable& table, std::string_view text) {

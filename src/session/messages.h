@@ -51,17 +51,60 @@ inline constexpr int kNoSheetListMessage = 17;
 inline constexpr int kParametersMessage = 18;
 inline constexpr int kYesMessage = 34; // the items of a yes/no list
 inline constexpr int kNoMessage = 35;
+
+// The module's own texts beyond those numbers live in a band at the top of
+// the table that catalogues must not use (partcalc-check warns), so no proof
+// message or extender caption of a catalogue can take their place. Each
+// comes with the English text shown when the message file lacks it, since an
+// empty box would leave the user guessing.
+inline constexpr int kModuleMessagesFirst = 32000;
+constexpr bool IsModuleMessageNumber(int number) {
+    return number >= kModuleMessagesFirst && number <= MessageTable::kHighestNumber;
+}
+
+struct ModuleText {
+    int number;
+    std::string_view fallback;
+};
+
 // Shown when confirming could not hand the values to the host (its session
-// file could not be written). The text in code stands in when the message
-// file lacks it, since an empty box would leave the user guessing.
-inline constexpr int kNotHandedMessage = 19;
+// file could not be written).
+inline constexpr int kNotHandedMessage = 32000;
 inline constexpr std::string_view kNotHandedText =
     "The values could not be handed to the host. Try again, or close the window.";
+
+// The results pane (results_texts.h holds their English texts).
+inline constexpr int kResultsTitleMessage = 32010;
+inline constexpr int kCheckPassedMessage = 32011;
+inline constexpr int kEveryProofPassesMessage = 32012;
+inline constexpr int kNoValueMessage = 32013;
+inline constexpr int kCannotJudgeMessage = 32014;
+inline constexpr int kFailingProofsMessage = 32015;
+inline constexpr int kConfirmDescriptionMessage = 32016;
+inline constexpr int kCheckDescriptionMessage = 32017;
+inline constexpr int kExtenderDescriptionMessage = 32018;
+
+// A calculation file that could not be saved or opened: |1 the file, |2 why.
+inline constexpr ModuleText kSaveFailed{32020, "The calculation could not be saved as |1. |2"};
+inline constexpr ModuleText kOpenFailed{32021, "The calculation |1 could not be opened. |2"};
+// Why, in the words of the file's owner.
+inline constexpr ModuleText kFolderMissing{32030, "The folder does not exist."};
+inline constexpr ModuleText kWriteProtected{32031, "The file is write-protected."};
+inline constexpr ModuleText kCannotWrite{32032, "The file cannot be written there."};
+inline constexpr ModuleText kFileMissing{32033, "The file does not exist."};
+inline constexpr ModuleText kCannotRead{32034, "The file cannot be read."};
+inline constexpr ModuleText kNotCalculationFile{32035, "It is not a calculation file."};
+// |1 the part type the file names.
+inline constexpr ModuleText kUnknownPartType{32036, "Its part type |1 is not in this catalogue."};
+inline constexpr ModuleText kNoNewProtocol{32037,
+                                           "The host's protocol library made no protocol for it."};
+inline constexpr ModuleText kNotStored{32038,
+                                       "The values could not be stored into the host's protocol."};
 
 // Shown when a row holds an entry that the form does not hand on (a value from
 // the host or a file that is not an item of its list, not one clean number, not
 // yes or no): |1 is the row's label, |2 its entry.
-inline constexpr int kRefusedEntryMessage = 20;
+inline constexpr int kRefusedEntryMessage = 32040;
 inline constexpr std::string_view kRefusedEntryText = "|1 does not take the entry \"|2\".";
 
 // The message a reference such as "45;l1;d" names, with |1, |2, ... replaced
@@ -79,6 +122,11 @@ std::optional<std::string> FillMessage(const MessageTable& table, int number,
 // Piece `index` (from 0) of the text split at the separator, trimmed; the
 // last piece is the rest of the text; past the last piece, the empty text.
 std::string GetPiece(std::string_view text, int index, std::string_view separator);
+
+// The module's text with each pair applied; its English text when the
+// message file lacks it.
+std::string ModuleMessage(const MessageTable& table, ModuleText text,
+                          const PlaceholderPairs& pairs = {});
 
 // "1" when the text is the yes text (message 34) ignoring case, else "0".
 std::string BoolTextToFlag(const MessageTable& table, std::string_view text);

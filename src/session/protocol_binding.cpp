@@ -82,6 +82,12 @@ void ProtocolLibrary::Lib_Com_CloseProtocol(std::string_view protocol) {
     }
 }
 
+void ProtocolLibrary::Lib_Com_DiscardProtocol(std::string_view protocol) {
+    if (auto* call = Entry<decltype(Com_DiscardProtocol)>("Com_DiscardProtocol")) {
+        KeepAndReport(call(CText(protocol).c_str()), "Com_DiscardProtocol");
+    }
+}
+
 void ProtocolLibrary::Lib_Com_GetGlobalData(std::string_view protocol, std::string_view key,
                                             std::string& value) {
     value.assign(kValueSize, ' ');

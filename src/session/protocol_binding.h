@@ -43,6 +43,11 @@ public:
     // An empty name asks for a new protocol; its name comes back in `name`.
     void Lib_Com_OpenProtocol(std::string& name);
     void Lib_Com_CloseProtocol(std::string_view protocol);
+    // Forgets what was put since the open without writing it, after a close
+    // that failed: the library would otherwise keep those puts and merge them
+    // at the next close. Not every host's library has it; without it the
+    // call is not made.
+    void Lib_Com_DiscardProtocol(std::string_view protocol);
     // An empty value when the key is missing or the call fails; never reported.
     void Lib_Com_GetGlobalData(std::string_view protocol, std::string_view key, std::string& value);
     void Lib_Com_PutGlobalData(std::string_view protocol, std::string_view key,

@@ -125,6 +125,9 @@ bool FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSt
             return false;
         }
         TraceStep("FinishAndReturn: the protocol could not be stored");
+        // What this attempt put must not reach the host with the next confirm
+        // or close: those hand what they would hand on a fresh start.
+        protocol.Lib_Com_DiscardProtocol(p);
         return true;
     };
     RunStep("StoreProtocolValues", [&] { steps.StoreProtocolValues(p); });

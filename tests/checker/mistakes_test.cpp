@@ -286,6 +286,18 @@ const Mistake kMistakes[] = {
      30,
      E,
      "this row's keys share values with the row on line 29"},
+    {"proof message in the module's own band",
+     {{"nut.pro", "1=100;m;d", "1=32015;m;d"}},
+     "nut.pro",
+     4,
+     W,
+     "[Message] 1: message 32015 belongs to the module (32000 and up)"},
+    {"extender caption in the module's own band",
+     {{"nut.pro", "1=200;equal $d m", "1=32016;equal $d m"}},
+     "nut.pro",
+     6,
+     W,
+     "[Extender] 1: message 32016 belongs to the module"},
 };
 
 TEST(PlantedMistakes, EachIsNamedWithFileLineAndPlainWords) {

@@ -74,6 +74,30 @@ e2e_choose_file() {
   sleep 1
 }
 
+# e2e_shot NAME: a picture of the whole display into $E2E_SHOTS/NAME.png, to look
+# at the boxes a scenario shows; nothing without E2E_SHOTS.
+e2e_shot() {
+  [[ -n ${E2E_SHOTS:-} ]] || return 0
+  sleep 0.5
+  import -window root "$E2E_SHOTS/$1.png"
+}
+
+# e2e_box NAME: notes in $work/boxes.log whether a box of the module (a second
+# window of its class beside $window) stands on the display within 10 s.
+e2e_box() {
+  local w
+  for _ in $(seq 20); do
+    for w in $(xdotool search --onlyvisible --class partcalc 2> /dev/null); do
+      if [[ $w != "$window" ]]; then
+        echo "$1" >> "$work/boxes.log"
+        return 0
+      fi
+    done
+    sleep 0.5
+  done
+  echo "no box: $1" >> "$work/boxes.log"
+}
+
 # e2e_wait_host: waits for the host, which ends when the module has ended.
 e2e_wait_host() {
   wait "$host" || true

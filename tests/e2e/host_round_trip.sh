@@ -23,6 +23,10 @@
 #                  refused by Enter with the proof's message; a smaller one is confirmed.
 #   save-open:     Save in a module on the bolt, Open in a second one on the flange: the second
 #                  shows the bolt and hands back its values in a new protocol.
+#   save-open-refused: Save into a missing folder and onto a write-protected file, Open of a
+#                  missing file, of a text file and of a part type the catalogue does not hold:
+#                  each says why in a box and changes nothing; Save onto an existing file asks
+#                  first and keeps it on No; the host's own protocol is confirmed at the end.
 # Usage: host_round_trip.sh BIN_DIR SAMPLE_DIR MODE
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -146,6 +150,51 @@ run() {
     e2e_key Return
     e2e_wait_host
     ;;
+  save-open-refused)
+    e2e_start host.log --protocol FIRST
+    e2e_key Tab ctrl+a
+    e2e_type 55
+    # Each refusal is a box of the module; Return answers it.
+    e2e_key alt+f s
+    e2e_choose_file "$work/nowhere/bolt"
+    e2e_box save-folder-missing
+    e2e_shot save-folder-missing
+    e2e_key Return
+    e2e_key alt+f s
+    e2e_choose_file "$work/calc/locked.cal"
+    # The dialog asks before it replaces a file; y answers yes.
+    e2e_key y
+    sleep 1
+    e2e_box save-write-protected
+    e2e_shot save-write-protected
+    e2e_key Return
+    e2e_key alt+f s
+    e2e_choose_file "$work/calc/keep.cal"
+    e2e_shot save-replace-question
+    # Return is No: back in the dialog, which Escape leaves.
+    e2e_key Return Escape
+    e2e_key alt+f s
+    e2e_choose_file "$work/calc/replace.cal"
+    e2e_key y
+    e2e_key alt+f o
+    e2e_choose_file "$work/calc/missing.cal"
+    e2e_box open-missing
+    e2e_shot open-missing
+    e2e_key Return
+    e2e_key alt+f o
+    e2e_choose_file "$work/calc/notes.cal"
+    e2e_box open-not-a-calculation
+    e2e_shot open-not-a-calculation
+    e2e_key Return
+    e2e_key alt+f o
+    e2e_choose_file "$work/calc/wormgear.cal"
+    e2e_box open-unknown-part-type
+    e2e_shot open-unknown-part-type
+    e2e_key Return
+    # Nothing changed the session: confirming hands the typed length to FIRST.
+    e2e_key Return
+    e2e_wait_host
+    ;;
   *)
     echo "unknown mode $mode" >&2
     return 2
@@ -164,6 +213,15 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/calc"
+if [[ $mode == save-open-refused ]]; then
+  echo kept > "$work/calc/locked.cal"
+  chmod 0444 "$work/calc/locked.cal"
+  echo old > "$work/calc/keep.cal"
+  echo old > "$work/calc/replace.cal"
+  printf 'Shopping list\n[Values]\nl=1\n' > "$work/calc/notes.cal"
+  printf '[Object]\nObject=TEMPLATECALCULATION\n[Protocol]\nDataFile=DIR|WORMGEAR\n' \
+    > "$work/calc/wormgear.cal"
+fi
 "$here/e2e_session.sh" "$work" bash "$0" "$bin" "$sample" "$mode" "$work" || true
 for log in "$work"/*.log; do
   echo "== $(basename "$log")"
@@ -227,6 +285,22 @@ measure-never)
   grep -q "never answered" "$work/host.log" || e2e_fail "the host was not asked to measure"
   e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "the form was not confirmed after the wait"
   e2e_final host.log | grep -qx "  l = 45 mm" || e2e_fail "the row did not keep its value"
+  ;;
+save-open-refused)
+  for box in save-folder-missing save-write-protected open-missing \
+    open-not-a-calculation open-unknown-part-type; do
+    grep -qx "$box" "$work/boxes.log" || e2e_fail "no box for $box"
+  done
+  [[ ! -e $work/nowhere ]] || e2e_fail "Save made the missing folder"
+  [[ $(cat "$work/calc/locked.cal") == kept ]] || e2e_fail "the write-protected file was replaced"
+  [[ $(cat "$work/calc/keep.cal") == old ]] || e2e_fail "Save replaced a file without asking, or on No"
+  grep -qx "Object=TEMPLATECALCULATION" "$work/calc/replace.cal" || e2e_fail "Save did not replace the file on Yes"
+  tmps=$(find "$work/profile" -name '*.tmp' | wc -l)
+  ((tmps == 1)) || e2e_fail "a refused Open left a protocol behind ($tmps session files)"
+  e2e_dialog host.log | grep -q "^Host dialog for protocol FIRST$" || e2e_fail "the session left the host's protocol"
+  e2e_dialog host.log | grep -q "return code 1 (confirmed)" || e2e_fail "the host's protocol was not confirmed"
+  e2e_dialog host.log | grep -qx "    l = 55 mm" || e2e_fail "the typed length did not reach the host"
+  e2e_dialog host.log | grep -qx "    TabKey = HEXBOLT.CBF" || e2e_fail "the current sheet was not confirmed"
   ;;
 save-open)
   [[ -f $work/calc/bolt.cal ]] || e2e_fail "no calculation file bolt.cal"

@@ -7,6 +7,7 @@
 #include "util/sibling_names.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -134,10 +135,9 @@ TEST_P(EndedByTheDesktop, DuringEntryTakesTheWayOutOfClosingTheWindow) {
     ExpectHostDialog(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, EndedByTheDesktop, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& test) {
-                             return std::string(test.param == SIGTERM ? "SIGTERM" : "SIGHUP");
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, EndedByTheDesktop,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
 
 } // namespace
 } // namespace partcalc::faults

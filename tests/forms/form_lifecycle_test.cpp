@@ -107,6 +107,58 @@ TEST_F(FormLifecycleTest, AConfirmThatCannotBeStoredSaysSoAndKeepsTheForm) {
     EXPECT_EQ(ReturnCode(), 1);
 }
 
+// A second part type whose keys the pin does not have.
+constexpr const char* kRingData = R"(
+[part]
+caption = Ring
+
+[key w]
+unit    = mm
+default = 3
+
+[calc a]
+unit    = mm2
+formula = w * w
+)";
+
+// After a confirm whose values could not be stored, the next confirm or close
+// hands the host what it would hand on a fresh start, nothing of the attempt.
+TEST_F(FormLifecycleTest, AFailedConfirmLeavesNothingForTheNextWayOut) {
+    installation.AddDataFile("ring.cbf", kRingData);
+    installation.AddProofFile("ring.pro", "[PROOF]\n1=#proof#1 $w\n[Message]\n1=45\n");
+    installation.SetSheetList("[SHEETS]\n1=pin.cbf\n2=ring.cbf\n");
+    for (const bool confirmAgain : {true, false}) {
+        SCOPED_TRACE(confirmAgain ? "confirm on the other sheet" : "close");
+        host.Prepare("P1", "DIR|PIN", {{"l", "45,5", "mm"}});
+        FormFixture g{fs::path(PARTCALC_PROTOCOL_LIBRARY), fs::path(PARTCALC_DATA_LIBRARY)};
+        g.environment = f.environment;
+        g.session = SessionState{};
+        TemplateForm& form = g.Form();
+        ASSERT_TRUE(form.Load("/C_BASE P1"));
+        form.Shown();
+        const fs::path lock = LockFilePath(f.dir.path() / "P1.tmp");
+        fs::remove(lock);
+        fs::create_directory(lock);
+        form.EntryTextChanged(1, "8");
+        form.Confirm();
+        ASSERT_EQ(g.ui.messages.size(), 1u);
+        fs::remove(lock);
+        if (confirmAgain) {
+            form.TabClick(2);
+            form.Confirm();
+            EXPECT_EQ(ReturnCode(), 1);
+            EXPECT_EQ(Param("TabKey"), "RING.CBF");
+            EXPECT_EQ(Param("w"), "3");
+        } else {
+            form.Close();
+            EXPECT_EQ(ReturnCode(), 0);
+        }
+        for (const char* key : {"d", "m", "n"}) {
+            EXPECT_EQ(Param(key), "<missing>") << key;
+        }
+    }
+}
+
 TEST_F(FormLifecycleTest, AFailingProofKeepsTheFormRunning) {
     TemplateForm& form = f.Form();
     ASSERT_TRUE(form.Load("/C_BASE P1"));

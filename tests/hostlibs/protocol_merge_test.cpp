@@ -125,6 +125,27 @@ TEST_F(ProtocolTest, AReadOnlySessionFileFailsTheCloseAndStaysAsItWas) {
     EXPECT_EQ(document.Get("Acad", "Id"), "7");
 }
 
+TEST_F(ProtocolTest, DiscardForgetsThePutsOfAFailedCloseWithoutWriting) {
+    WriteFile(SessionFile("LOCKED"), kHostSections);
+    fs::permissions(SessionFile("LOCKED"), fs::perms::owner_read | fs::perms::group_read);
+    ASSERT_EQ(Open("LOCKED"), COM_OK);
+    PutSomething("LOCKED");
+    ASSERT_EQ(Com_CloseProtocol("LOCKED"), COM_ERR_WRITE);
+    EXPECT_EQ(Com_DiscardProtocol("LOCKED"), COM_OK);
+    EXPECT_EQ(Com_DiscardProtocol("LOCKED"), COM_ERR_NOT_OPEN);
+    EXPECT_EQ(Com_DiscardProtocol(nullptr), COM_ERR_NULL);
+
+    // The next open starts from the file alone: a close hands on only its own puts.
+    fs::permissions(SessionFile("LOCKED"), fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(Open("LOCKED"), COM_OK);
+    EXPECT_EQ(Global("LOCKED", "Standard").status, COM_NOT_FOUND);
+    ASSERT_EQ(Com_PutDDErrCode("LOCKED", 0), COM_OK);
+    ASSERT_EQ(Com_CloseProtocol("LOCKED"), COM_OK);
+    const auto document = IniDocument::Parse(ReadFile(SessionFile("LOCKED")));
+    EXPECT_EQ(document.Get("GlobalData", "Standard"), std::nullopt);
+    EXPECT_EQ(document.Get("Protocol", "ReturnCode"), "0");
+}
+
 TEST_F(ProtocolTest, AMissingTempDirectoryFailsTheCloseAndTheNewProtocol) {
     const std::string missing = (temp.path() / "gone").string();
     WriteHostIni(home.path(), {}, missing);

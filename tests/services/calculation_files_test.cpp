@@ -1,5 +1,6 @@
 #include "services/calculation_files.h"
 #include "services_fixture.h"
+#include "support/recording_ui.h"
 
 #include <deque>
 #include <filesystem>
@@ -30,9 +31,42 @@ class CalculationFilesTest : public ::testing::Test, public ServicesFixture {
 protected:
     CalcFileChoice Choose(const std::string& name) { return {dir / name, dir.path().string()}; }
 
+    // The one box the last command showed; empty when it showed none.
+    std::string Box() {
+        EXPECT_LE(ui.messages.size(), 1U);
+        std::string text = ui.messages.empty() ? "" : ui.messages.front().first;
+        ui.messages.clear();
+        return text;
+    }
+
+    int SessionFiles() const {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "temp")) {
+            count += entry.path().extension() == ".tmp" ? 1 : 0;
+        }
+        return count;
+    }
+
     ScriptedDialog dialog;
-    CalculationFiles files{session, protocol, dialog, RecordingTransfer()};
+    RecordingUi ui;
+    CalculationFiles files{
+        session, protocol, dialog, ui, RecordingTransfer(), [](std::string_view dataFile) {
+            return !dataFile.ends_with("UNKNOWN");
+        }};
 };
+
+// A calculation file made by Save in another session, of part type `dataFile`.
+std::string CalculationOf(ProtocolLibrary& protocol, const SessionState& session,
+                          const std::string& dataFile) {
+    std::string made;
+    protocol.Lib_Com_OpenProtocol(made);
+    protocol.Lib_Com_PutDataFile(made, dataFile);
+    protocol.Lib_Com_PutDataParam(made, "l", "55", "mm");
+    protocol.Lib_Com_CloseProtocol(made);
+    std::string text = ReadFile(SessionFilePath(session, made));
+    fs::remove(SessionFilePath(session, made));
+    return text + "[Object]\nObject=TEMPLATECALCULATION\n";
+}
 
 TEST_F(CalculationFilesTest, CancelledOrWildcardChoiceChangesNothing) {
     const std::optional<CalcFileChoice> answers[] = {std::nullopt, CalcFileChoice{"*.cal", "/x"},
@@ -104,12 +138,13 @@ TEST_F(CalculationFilesTest, DialogStartsEmptyThenAtTheLastFile) {
 }
 
 TEST_F(CalculationFilesTest, OpenMakesANewProtocolFromTheFileAndGoesOnWithIt) {
-    const std::string content = "[Object]\nObject=TEMPLATECALCULATION\r\n[Values]\nl=55\n";
+    const std::string content = CalculationOf(protocol, session, "DIR|PIN");
     WriteFile(dir / "calc.cal", content);
     dialog.answers = {Choose("calc.cal")};
 
     files.OpenCalculationFile();
 
+    EXPECT_EQ(Box(), "");
     const std::string name = session.ProtocolName;
     EXPECT_NE(name, "HOSTCALC");
     EXPECT_FALSE(name.empty());
@@ -120,39 +155,107 @@ TEST_F(CalculationFilesTest, OpenMakesANewProtocolFromTheFileAndGoesOnWithIt) {
     EXPECT_FALSE(fs::exists(SessionFile("HOSTCALC")));
 }
 
-TEST_F(CalculationFilesTest, OpenOfSomethingUnreadableGoesOnWithAnEmptyProtocol) {
+TEST_F(CalculationFilesTest, OpenThatCannotBeDoneSaysWhyAndChangesNothing) {
     fs::create_directories(dir.path() / "folder.cal");
-    for (const std::string& chosen :
-         std::vector<std::string>{dir / "missing.cal", dir / "folder.cal", "/dev/zero"}) {
-        calls.clear();
-        dialog.answers = {CalcFileChoice{chosen, dir.path().string()}};
+    WriteFile(dir / "notes.cal", "Shopping list\n[Values]\nl=1\n");
+    WriteFile(dir / "binary.cal", std::string("[Object]\nObject=X\n\0\x01", 20));
+    WriteFile(dir / "other.cal", CalculationOf(protocol, session, "DIR|UNKNOWN"));
+    WriteFile(dir / "nosheet.cal", "[Object]\nObject=TEMPLATECALCULATION\n");
+    const struct {
+        std::string chosen;
+        std::string box;
+    } cases[] = {
+        {dir / "missing.cal", "The calculation " + (dir / "missing.cal") +
+                                  " could not be opened. The file does not exist."},
+        {dir / "folder.cal", "The calculation " + (dir / "folder.cal") +
+                                 " could not be opened. The file cannot be read."},
+        {"/dev/zero", "The calculation /dev/zero could not be opened. The file cannot be read."},
+        {dir / "notes.cal", "The calculation " + (dir / "notes.cal") +
+                                " could not be opened. It is not a calculation file."},
+        {dir / "binary.cal", "The calculation " + (dir / "binary.cal") +
+                                 " could not be opened. It is not a calculation file."},
+        {dir / "nosheet.cal", "The calculation " + (dir / "nosheet.cal") +
+                                  " could not be opened. It is not a calculation file."},
+        {dir / "other.cal", "The calculation " + (dir / "other.cal") +
+                                " could not be opened. Its part type DIR|UNKNOWN is not in this "
+                                "catalogue."},
+    };
+    for (const auto& c : cases) {
+        dialog.answers = {CalcFileChoice{c.chosen, dir.path().string()}};
         files.OpenCalculationFile();
-        ASSERT_NE(session.ProtocolName, "HOSTCALC") << chosen;
-        EXPECT_EQ(calls, std::vector<std::string>{"Load " + session.ProtocolName}) << chosen;
+        EXPECT_EQ(Box(), c.box);
+        EXPECT_EQ(session.ProtocolName, "HOSTCALC") << c.chosen;
+        EXPECT_TRUE(calls.empty()) << c.chosen;
+        EXPECT_EQ(files.LastCalcFileName(), "") << c.chosen;
+        EXPECT_EQ(SessionFiles(), 0) << "a protocol of it was left in TEMP: " << c.chosen;
     }
+}
+
+TEST_F(CalculationFilesTest, OpenFollowsALinkTheDesignerMade) {
+    WriteFile(dir / "real.cal", CalculationOf(protocol, session, "DIR|HEXBOLT"));
+    fs::create_symlink(dir / "real.cal", dir / "link.cal");
+    dialog.answers = {Choose("link.cal")};
+    files.OpenCalculationFile();
+    EXPECT_EQ(Box(), "");
+    EXPECT_NE(session.ProtocolName, "HOSTCALC");
+    EXPECT_EQ(session.DataFileName, "DIR|HEXBOLT");
+}
+
+TEST_F(CalculationFilesTest, SaveThatCannotBeDoneSaysWhyAndLeavesEverythingAsItWas) {
+    WriteFile(SessionFile("HOSTCALC"), "[Acad]\nId=DRAWING-7\n");
+    const std::string prepared = ReadFile(SessionFile("HOSTCALC"));
+    WriteFile(dir / "locked.cal", "kept");
+    fs::permissions(dir / "locked.cal", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directories(dir.path() / "folder.cal");
+    const std::string nowhere = (dir.path() / "nowhere" / "a.cal").string();
+    const struct {
+        std::string chosen;
+        std::string box;
+    } cases[] = {
+        {nowhere,
+         "The calculation could not be saved as " + nowhere + ". The folder does not exist."},
+        {dir / "locked.cal", "The calculation could not be saved as " + (dir / "locked.cal") +
+                                 ". The file is write-protected."},
+        {dir / "folder.cal", "The calculation could not be saved as " + (dir / "folder.cal") +
+                                 ". The file cannot be written there."},
+        {"/dev/null", "The calculation could not be saved as /dev/null. The file cannot be "
+                      "written there."},
+    };
+    for (const auto& c : cases) {
+        dialog.answers = {CalcFileChoice{c.chosen, dir.path().string()}};
+        files.SaveCalculationFile("TEMPLATECALCULATION");
+        EXPECT_EQ(Box(), c.box);
+        EXPECT_TRUE(calls.empty()) << "the host's protocol was stored into: " << c.chosen;
+        EXPECT_EQ(ReadFile(SessionFile("HOSTCALC")), prepared);
+        EXPECT_EQ(files.LastCalcFileName(), "") << c.chosen;
+    }
+    EXPECT_EQ(ReadFile(dir / "locked.cal"), "kept");
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+}
+
+TEST_F(CalculationFilesTest, SaveOntoALinkReplacesTheFileItNamesAndKeepsTheLink) {
+    WriteFile(dir / "real.cal", "old");
+    fs::create_symlink(dir / "real.cal", dir / "link.cal");
+    dialog.answers = {Choose("link.cal")};
+    files.SaveCalculationFile("TEMPLATECALCULATION");
+    EXPECT_EQ(Box(), "");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.cal"));
+    EXPECT_EQ(ReadIniString(dir / "real.cal", "Object", "Object", ""), "TEMPLATECALCULATION");
 }
 
 // A calculation of another part type than the host's: the form is filled
 // with the data file the opened protocol names, not the one of the start.
 TEST_F(CalculationFilesTest, OpenTakesTheDataFileOfTheOpenedProtocol) {
-    std::string made;
-    protocol.Lib_Com_OpenProtocol(made);
-    protocol.Lib_Com_PutDataFile(made, "flange");
-    protocol.Lib_Com_PutDataParam(made, "D", "165", "mm");
-    protocol.Lib_Com_CloseProtocol(made);
-    fs::copy_file(SessionFile(made), dir / "flange.cal");
-
+    WriteFile(dir / "flange.cal", CalculationOf(protocol, session, "flange"));
     session.DataFileName = "hexbolt";
     std::vector<std::string> shownWith;
     CalculationFiles opening{
-        session, protocol, dialog,
+        session, protocol, dialog, ui,
         ProtocolTransfer{[&](const std::string&) { shownWith.push_back(session.DataFileName); },
                          nullptr}};
-    dialog.answers = {Choose("flange.cal"), Choose("missing.cal")};
+    dialog.answers = {Choose("flange.cal")};
     opening.OpenCalculationFile();
-    // A protocol that names no data file leaves the sheet as it is.
-    opening.OpenCalculationFile();
-    EXPECT_EQ(shownWith, (std::vector<std::string>{"flange", "flange"}));
+    EXPECT_EQ(shownWith, (std::vector<std::string>{"flange"}));
 }
 
 TEST(ReplaceFileWithCopy, LeavesTheTargetWhenTheCopyCannotBeMade) {

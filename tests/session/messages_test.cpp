@@ -111,6 +111,47 @@ struct ComposeCase {
     std::string expected;
 };
 
+// A catalogue may give a proof message or an extender caption any number
+// below the module's band; none of them may take the place of a module text.
+TEST(ModuleMessage, NoCatalogueNumberTakesAModuleTextsPlace) {
+    std::string file = "0:Title\n";
+    for (int number = 1; number < kModuleMessagesFirst; ++number) {
+        file += std::to_string(number) + ":catalogue text " + std::to_string(number) + "\n";
+    }
+    const MessageTable catalogue = TableFrom(file);
+    const std::vector<ModuleText> texts = {{kNotHandedMessage, kNotHandedText},
+                                           kSaveFailed,
+                                           kOpenFailed,
+                                           kFolderMissing,
+                                           kWriteProtected,
+                                           kCannotWrite,
+                                           kFileMissing,
+                                           kCannotRead,
+                                           kNotCalculationFile,
+                                           kUnknownPartType,
+                                           kNoNewProtocol,
+                                           kNotStored};
+    for (const ModuleText& text : texts) {
+        EXPECT_TRUE(IsModuleMessageNumber(text.number)) << text.number;
+        EXPECT_EQ(ModuleMessage(catalogue, text), text.fallback) << text.number;
+    }
+    for (const int number :
+         {kResultsTitleMessage, kCheckPassedMessage, kEveryProofPassesMessage, kNoValueMessage,
+          kCannotJudgeMessage, kFailingProofsMessage, kConfirmDescriptionMessage,
+          kCheckDescriptionMessage, kExtenderDescriptionMessage, kRefusedEntryMessage}) {
+        EXPECT_TRUE(IsModuleMessageNumber(number)) << number;
+    }
+}
+
+TEST(ModuleMessage, TakesTheFilesTextAndFillsItsPlaceholders) {
+    const MessageTable table = TableFrom("32020:Nicht gespeichert als |1. |2\n");
+    EXPECT_EQ(ModuleMessage(table, kSaveFailed, {{"|1", "a.cal"}, {"|2", "Schreibgeschuetzt."}}),
+              "Nicht gespeichert als a.cal. Schreibgeschuetzt.");
+    EXPECT_EQ(table.UpperBound(), 32020);
+    EXPECT_EQ(ModuleMessage(table, kOpenFailed, {{"|1", "b.cal"}, {"|2", "Why."}}),
+              "The calculation b.cal could not be opened. Why.");
+}
+
 TEST(ComposeMessage, ReplacesPlaceholdersByArguments) {
     const auto table = TableFrom("0:Part calculation\n"
                                  "45:Value |1 must be smaller than |2\n"
