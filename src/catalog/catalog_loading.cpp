@@ -5,6 +5,7 @@
 #include "util/host_ini_keys.h"
 #include "util/ini_file.h"
 #include "util/number_text.h"
+#include "util/settings_layers.h"
 #include "util/text_utils.h"
 #include "util/trace.h"
 
@@ -65,7 +66,7 @@ void ReadProofs(Sheet& sheet, const IniDocument& proofs, const std::string& proo
 } // namespace
 
 fs::path SheetListPath() {
-    return ResolveCaseInsensitive(ProgramDirectory() / (ProgramName() + ".ini"));
+    return SiteOrProgramFile(ProgramDirectory(), ProgramName() + ".ini");
 }
 
 bool ReadSheetList(const fs::path& file, std::vector<std::string>& list) {

@@ -5,6 +5,7 @@
 #include "checker/installation_check.h"
 #include "util/command_options.h"
 #include "util/file_paths.h"
+#include "util/settings_layers.h"
 
 #include <array>
 #include <cstdlib>
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
         ::setenv("TESSARON_HOME", parsed.profile->c_str(), 1);
     }
     if (parsed.options.sheetList.empty()) {
-        parsed.options.sheetList = ProgramDirectory() / "partcalc.ini";
+        parsed.options.sheetList = SiteOrProgramFile(ProgramDirectory(), "partcalc.ini");
     }
     const Findings findings = CheckInstallation(parsed.options);
     if (parsed.json) {

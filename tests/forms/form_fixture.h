@@ -274,6 +274,7 @@ public:
         environment.sheetList = dir.path() / "partcalc.ini";
         environment.messageFile = dir.path() / "partcalc.msg";
         environment.anotherInstanceRunning = [this] { return anotherInstance; };
+        environment.instanceCounter = dir.path() / "tasks.ini";
     }
 
     TemplateForm& Form() {

@@ -1,5 +1,6 @@
 #include "forms/model/template_form.h"
 
+#include "session/instance_counter.h"
 #include "session/messages.h"
 #include "util/file_paths.h"
 #include "util/process_table.h"
@@ -17,6 +18,7 @@ FormEnvironment ProgramFormEnvironment() {
     environment.sheetList = SheetListPath();
     environment.messageFile = MessageFilePath();
     environment.anotherInstanceRunning = [] { return AnotherInstanceRunning(); };
+    environment.instanceCounter = InstanceCounterFile();
     return environment;
 }
 
@@ -263,8 +265,7 @@ void TemplateForm::InitData(std::int16_t& handle) {
 std::string TemplateForm::TaskSuffix() const {
     const bool another =
         environment_.anotherInstanceRunning && environment_.anotherInstanceRunning();
-    const auto calcIni = ResolveCaseInsensitive(environment_.programDirectory / "calc.ini");
-    return partcalc::TaskSuffix(calcIni, environment_.programName, another);
+    return partcalc::TaskSuffix(environment_.instanceCounter, environment_.programName, another);
 }
 
 // The instance number is counted once, at start-up: a tab click is no new

@@ -35,6 +35,8 @@ class CaseInsensitiveResolver;
 struct FormEnvironment {
     std::filesystem::path programDirectory; // calc.ini and the protocol summary
     std::string programName;                // the key of the instance counter
+    // The instance counter's file; without one the title still gets a number.
+    std::optional<std::filesystem::path> instanceCounter;
     std::filesystem::path sheetList;
     std::filesystem::path messageFile;
     std::function<bool()> anotherInstanceRunning;
