@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <filesystem>
 #include <iostream>
@@ -169,6 +170,14 @@ int main(int argc, char** argv) {
 
     if (!options.module.empty() && !options.serve) {
         module.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (staged) {
+            // The site's sheet list in /etc would stand in for the own one:
+            // the own program folder is the site as well.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PARTCALC_SITE_CONFIG"),
+                               QString::fromStdString(staged->Module().parent_path().string()));
+            module.setProcessEnvironment(environment);
+        }
         module.start(QString::fromStdString(modulePath),
                      {QStringLiteral("/C_BASE"), QString::fromStdString(options.setup.protocol)});
         deadline.start(options.timeoutSeconds * 1000);
