@@ -9,7 +9,7 @@
 #  - on a virtual desktop its host starts its module: confirmed with a program
 #    folder of one's own (exit status 0), cancelled (exit status 1); two
 #    copies of the module carry ": 1" and ": 2", the second with a user's
-#    calc.ini font, and their windows carry the icon;
+#    calc.ini font; their windows and the host's carry their icons;
 #  - as an unprivileged user two copies count ": 1" and ": 2" in the user's
 #    runtime folder;
 #  - nothing under the unpacked /usr or /etc changed by any of these runs;
@@ -33,6 +33,7 @@ if [[ ${5:-} == --inside ]]; then
   export XDG_DATA_DIRS=$root/usr/share:/usr/share PARTCALC_SITE_CONFIG=$root/etc/partcalc
   host_status() { # host_status NAME: waits for the host, keeps its exit status
     local status=0
+    # shellcheck disable=SC2154 # set by e2e_start
     wait "$host" || status=$?
     echo "$status" > "$work/$1.status"
   }
@@ -55,6 +56,11 @@ if [[ ${5:-} == --inside ]]; then
   if command -v tint2 > /dev/null; then
     tint2 > "$work/tint2.log" 2>&1 &
   fi
+  # The host's own window too, serving without a module.
+  "$bin/partcalc-host" --profile "$work/serve-profile" --data "$sample/data" --serve --window \
+    > "$work/serve.log" 2>&1 &
+  server=$!
+  timeout 60 xdotool search --sync --onlyvisible --class partcalc-host | head -1 > "$work/host.window" || true
   module=$root/usr/lib/partcalc/partcalc
   TESSARON_HOME=$work/profile XDG_CONFIG_HOME=$work/config "$module" /C_BASE DEMO \
     > "$work/first.log" 2>&1 &
@@ -67,7 +73,7 @@ if [[ ${5:-} == --inside ]]; then
   timeout 60 xdotool search --sync --onlyvisible --name "^Part calculation : 2( |$)" |
     head -1 > "$work/second.window" || true
   sleep 1
-  for copy in first second; do
+  for copy in first second host; do
     id=$(cat "$work/$copy.window")
     [[ -n $id ]] || continue
     xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p' > "$work/$copy.width"
@@ -76,8 +82,8 @@ if [[ ${5:-} == --inside ]]; then
   if [[ -n $shots ]]; then
     import -window root "$shots/package-two-copies.png" 2> /dev/null || true
   fi
-  kill -TERM "$first" "$second" 2> /dev/null || true
-  wait "$first" "$second" 2> /dev/null || true
+  kill -TERM "$first" "$second" "$server" 2> /dev/null || true
+  wait "$first" "$second" "$server" 2> /dev/null || true
   exit 0
 fi
 
@@ -232,9 +238,9 @@ e2e_final confirm.log | grep -qx "  As = 84.3 mm2" || fail "the computed stress 
 [[ $(cat "$work/confirm.status" 2> /dev/null) == 0 ]] || fail "confirmed, the host exited with $(cat "$work/confirm.status" 2>&1)"
 e2e_final cancel.log | grep -q "return code 0 (cancelled)" || fail "closing the window did not cancel"
 [[ $(cat "$work/cancel.status" 2> /dev/null) == 1 ]] || fail "cancelled, the host exited with $(cat "$work/cancel.status" 2>&1)"
-for copy in first second; do
-  [[ -s $work/$copy.window ]] || fail "the $copy copy's window with its number did not appear"
-  grep -q "_NET_WM_ICON(CARDINAL)" "$work/$copy.icon" 2> /dev/null || fail "the $copy copy's window carries no icon"
+for copy in first second host; do
+  [[ -s $work/$copy.window ]] || fail "the $copy window did not appear (the copies with their numbers)"
+  grep -q "_NET_WM_ICON(CARDINAL)" "$work/$copy.icon" 2> /dev/null || fail "the $copy window carries no icon"
 done
 width1=$(cat "$work/first.width" 2> /dev/null || echo 0)
 width2=$(cat "$work/second.width" 2> /dev/null || echo 0)
@@ -254,20 +260,19 @@ if [[ $(id -u) == 0 ]] && id nobody > /dev/null 2>&1; then
       "$root/usr/lib/partcalc/partcalc" /C_BASE DEMO > /dev/null 2>&1 &
   }
   counter=$user/run/partcalc/tasks.ini
+  counted() { # counted N: waits until the counter stands at N
+    for _ in $(seq 100); do
+      grep -qs "^partcalc=$1$" "$counter" && return
+      sleep 0.2
+    done
+    fail "the user's copy did not count $1: $(cat "$counter" 2>&1)"
+  }
   as_user
   first=$!
-  for _ in $(seq 100); do
-    grep -qs "^partcalc=1$" "$counter" && break
-    sleep 0.2
-  done
-  grep -qs "^partcalc=1$" "$counter" || fail "the user's first copy did not count 1: $(cat "$counter" 2>&1)"
+  counted 1
   as_user
   second=$!
-  for _ in $(seq 100); do
-    grep -qs "^partcalc=2$" "$counter" && break
-    sleep 0.2
-  done
-  grep -qs "^partcalc=2$" "$counter" || fail "the user's second copy did not count 2: $(cat "$counter" 2>&1)"
+  counted 2
   kill -TERM "$first" "$second" 2> /dev/null || true
   wait "$first" "$second" 2> /dev/null || true
   [[ $(stat -c %U "$counter" 2> /dev/null) == nobody ]] || fail "the counter is not the user's"
