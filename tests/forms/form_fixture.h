@@ -275,6 +275,7 @@ public:
         environment.messageFile = dir.path() / "partcalc.msg";
         environment.anotherInstanceRunning = [this] { return anotherInstance; };
         environment.instanceCounter = dir.path() / "tasks.ini";
+        environment.protocolSummary = dir.path() / "temp.txt";
     }
 
     TemplateForm& Form() {

@@ -4,6 +4,7 @@
 #include "session/messages.h"
 #include "util/file_paths.h"
 #include "util/process_table.h"
+#include "util/user_directories.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -19,6 +20,11 @@ FormEnvironment ProgramFormEnvironment() {
     environment.messageFile = MessageFilePath();
     environment.anotherInstanceRunning = [] { return AnotherInstanceRunning(); };
     environment.instanceCounter = InstanceCounterFile();
+    // The user's runtime folder, never the program folder, which an
+    // installation keeps read-only.
+    if (const auto runtime = UserRuntimeDirectory()) {
+        environment.protocolSummary = *runtime / "temp.txt";
+    }
     return environment;
 }
 
