@@ -45,10 +45,16 @@ if [[ ${5:-} == --inside ]]; then
   e2e_key Return
   host_status confirm
 
-  # Cancelled: the window closed through the window manager.
-  e2e_start cancel.log --module "$root/usr/lib/partcalc/partcalc"
-  xdotool getwindowname "$window" > "$work/cancel-title"
-  e2e_key alt+F4
+  # Cancelled: the window closed through the window manager. The host takes
+  # the installed module and sample, and a profile of the user's own.
+  XDG_CONFIG_HOME=$work/default-config "$bin/partcalc-host" --datafile hexbolt --value d=12 \
+    --timeout 120 > "$work/cancel.log" 2>&1 &
+  host=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --class partcalc | head -1) || true
+  if [[ -n $window ]]; then
+    e2e_focus_window
+    e2e_key alt+F4
+  fi
   host_status cancel
 
   # Two copies at once, started as the host starts them; the second with a
@@ -238,6 +244,8 @@ e2e_final confirm.log | grep -qx "  As = 84.3 mm2" || fail "the computed stress 
 [[ $(cat "$work/confirm.status" 2> /dev/null) == 0 ]] || fail "confirmed, the host exited with $(cat "$work/confirm.status" 2>&1)"
 e2e_final cancel.log | grep -q "return code 0 (cancelled)" || fail "closing the window did not cancel"
 [[ $(cat "$work/cancel.status" 2> /dev/null) == 1 ]] || fail "cancelled, the host exited with $(cat "$work/cancel.status" 2>&1)"
+grep -qx "VokData=$root/usr/share/partcalc/sample/data" "$work/default-config/tessaron/Tessaron.INI" ||
+  fail "the host's default profile does not name the installed sample"
 for copy in first second host; do
   [[ -s $work/$copy.window ]] || fail "the $copy window did not appear (the copies with their numbers)"
   grep -q "_NET_WM_ICON(CARDINAL)" "$work/$copy.icon" 2> /dev/null || fail "the $copy window carries no icon"
