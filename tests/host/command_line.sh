@@ -49,12 +49,12 @@ refused "'--profile'" "${p[@]}" --data "$sample/data" --profile
 cat > "$work/standin" << 'MODULE'
 #!/usr/bin/env bash
 temp=$(sed -n 's/^Temp=//p' "$TESSARON_HOME/Tessaron.INI")
-file=$temp/$2.tmp
+file=$temp/${2^^}.tmp
 [[ -n ${STANDIN_CODE-1} ]] || exit 0
 if grep -q '^\[Protocol\]' "$file"; then
   sed -i "/^\[Protocol\]/a ReturnCode=${STANDIN_CODE-1}" "$file"
 else
-  printf '[Protocol]\nReturnCode=%s\n' "${STANDIN_CODE-1}" >> "$file"
+  printf '\n[Protocol]\nReturnCode=%s\n' "${STANDIN_CODE-1}" >> "$file"
 fi
 MODULE
 chmod +x "$work/standin"
