@@ -4,7 +4,6 @@
 #include "util/ini_file.h"
 #include "util/user_directories.h"
 
-#include <ranges>
 #include <system_error>
 #include <utility>
 
@@ -18,8 +17,10 @@ LayeredIni::LayeredIni(std::vector<fs::path> files) : files_(std::move(files)) {
 
 std::string LayeredIni::Read(std::string_view section, std::string_view key,
                              std::string_view defaultValue) const {
-    for (const fs::path& file : std::views::reverse(files_)) {
-        const auto document = LoadIniDocument(ResolveCaseInsensitive(file));
+    // The highest layer first. (No views::reverse: clang 14 cannot take
+    // libstdc++ 12's ranges.)
+    for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
+        const auto document = LoadIniDocument(ResolveCaseInsensitive(*file));
         if (document && document->Get(section, key)) {
             return ReadIniValue(document.get(), section, key, defaultValue);
         }

@@ -55,7 +55,7 @@ TEST(CalcIniLayers, MissingOrBrokenLayersFallThrough) {
     Layers l;
     fs::remove_all(l.user);
     fs::create_directories(l.site / "calc.ini"); // a folder where the file should be
-    WriteFile(l.program / "calc.ini", "[Font\nName=Packaged\n[Font]\nSize=11\n");
+    WriteFile(l.program / "calc.ini", "no key here\n[Font]\nSize=11\n");
     const LayeredIni ini = CalcIniLayers(l.program);
     EXPECT_EQ(ini.Read("Font", "Size", "8"), "11");
     EXPECT_EQ(ini.Read("Font", "Italic", "False"), "False");
