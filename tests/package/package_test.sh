@@ -153,21 +153,23 @@ for name in partcalc-host partcalc-check partcalc-calc; do
   [[ $description == *"$name"* ]] || fail "the description does not name $name"
 done
 grep -qx "License: Apache-2.0" "$root/usr/share/doc/partcalc/copyright" || fail "the copyright file names no Apache-2.0"
-dpkg-deb -c "$dbgsym" | grep -q "/usr/lib/debug/.build-id/.*\.debug$" || fail "no debug symbols in $dbgsym"
-dpkg-deb -c "$dbgsym" | grep -q "usr/share/doc/partcalc-dbgsym -> partcalc" ||
+# (Listings are read whole: grep -q would end a pipe early, and pipefail.)
+debug_files=$(dpkg-deb -c "$dbgsym")
+grep -q "/usr/lib/debug/.build-id/.*\.debug$" <<< "$debug_files" || fail "no debug symbols in $dbgsym"
+grep -q "usr/share/doc/partcalc-dbgsym -> partcalc" <<< "$debug_files" ||
   fail "the debug symbols package carries no copyright"
 big=$(find "$root/usr/share/doc/partcalc" -type f ! -name '*.gz' ! -name copyright -size +4k)
 [[ -z $big ]] || fail "docs not compressed: $big"
 
 # Hardening from dpkg-buildflags on every program and library.
 for elf in "$root"/usr/lib/partcalc/*; do
-  file -b "$elf" | grep -q ELF || continue
-  readelf -d "$elf" | grep -q "FLAGS.*\bNOW\b" || fail "$(basename "$elf") is not linked with -z now"
-  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$(basename "$elf") has no RELRO"
+  [[ $(head -c 4 "$elf") == $'\x7fELF' ]] || continue
+  grep -q "FLAGS.*\bNOW\b" <<< "$(readelf -d "$elf")" || fail "$(basename "$elf") is not linked with -z now"
+  grep -q GNU_RELRO <<< "$(readelf -lW "$elf")" || fail "$(basename "$elf") has no RELRO"
 done
-readelf --dyn-syms -W "$root/usr/lib/partcalc/partcalc" | grep -q __stack_chk_fail ||
+grep -q __stack_chk_fail <<< "$(readelf --dyn-syms -W "$root/usr/lib/partcalc/partcalc")" ||
   fail "the module is built without the stack protector"
-readelf --dyn-syms -W "$root/usr/lib/partcalc/libvokcomm.so" | grep -q "__[a-z]*_chk\b" ||
+grep -q "__[a-z]*_chk\b" <<< "$(readelf --dyn-syms -W "$root/usr/lib/partcalc/libvokcomm.so")" ||
   fail "the protocol library is built without fortified functions"
 
 # Programs, manual pages, desktop file, MIME type, completions.
