@@ -37,6 +37,7 @@ const OptionText kOptions[] = {
      "Go on with the protocol an earlier run left in the profile. Without it every run starts "
      "with a fresh protocol."},
     {"module", "path", "The module to start on the protocol (default: the one beside the host)."},
+    {"no-module", "", "Prepare the protocol and print it without starting a module."},
     {"program", "dir",
      "Run the module on an installation of one's own: partcalc.ini, partcalc.msg, partcalc.hlp "
      "and calc.ini from this folder are used in place of the files beside the module (a file "
@@ -158,6 +159,8 @@ std::variant<HostOptions, int> ReadCommandLine(const QStringList& arguments) {
     setup.continueProtocol = isSet("continue");
     if (isSet("module")) {
         options.module = text("module");
+    } else if (isSet("no-module")) {
+        options.module.clear();
     } else if (const auto module = InstalledModule()) {
         options.module = module->string();
     }

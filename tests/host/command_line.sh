@@ -84,6 +84,8 @@ outcome() { # outcome STATUS CODE ARGS...
     > "$work/out" 2> "$work/err" || status=$?
   ((status == expected)) || fail "$* (return code '$code'): exit status $status, not $expected: $(cat "$work/err")"
 }
+outcome 0 1 --no-module
+grep -q "return code not set" "$work/out" || fail "--no-module started a module: $(cat "$work/out")"
 outcome 0 1 --module "$work/standin"
 outcome 1 0 --module "$work/standin"
 outcome 3 "" --module "$work/standin"
