@@ -1,16 +1,14 @@
-# The installed layout and the Debian package.
+# The installed layout, which the Debian package (debian/) takes as it is.
 #
 # The module finds its libraries, sheet list, messages, help and font settings
 # only beside its executable, so all of them live in one folder of their own,
-# lib/partcalc. The programs a user runs from a terminal stand there too, since
-# they load the same libraries and default to the same sheet list, and reach
-# the PATH as links in bin. Docs and the sample installation go under share.
-include(GNUInstallDirs)
-
-set(PARTCALC_INSTALL_DIR lib/partcalc)
-set(PARTCALC_MAINTAINER "partcalc maintainers <maintainers@partcalc.invalid>")
+# lib/partcalc, as read-only defaults. The programs a user runs from a terminal
+# stand there too, since they load the same libraries and default to the same
+# sheet list, and reach the PATH as links in bin. The site's settings go to
+# /etc/partcalc, where the module reads them ($PARTCALC_SITE_CONFIG names
+# another folder); docs, the sample installation and the desktop's files go
+# under share.
 set(PARTCALC_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/partcalc)
-set(PARTCALC_SAMPLE_DIR ${CMAKE_INSTALL_DATADIR}/partcalc/sample)
 
 # The programs on the PATH; partcalc-host and partcalc-calc exist only in some
 # builds.
@@ -56,18 +54,52 @@ install(CODE "
                  @ONLY)
   message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PARTCALC_SAMPLE_DIR}/profile/Tessaron.INI\")")
 
-# Docs; the package's changelog and copyright where Debian looks for them.
+# Docs; the package adds its changelog and copyright.
 file(GLOB PARTCALC_DOCS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PARTCALC_DOCS} DESTINATION ${PARTCALC_DOC_DIR})
-configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog
-               @ONLY)
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
-  COMMAND gzip -9nf -k ${CMAKE_BINARY_DIR}/debian/changelog
-  DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog)
-add_custom_target(package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
-install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
-        DESTINATION ${PARTCALC_DOC_DIR})
+
+# The site's settings: a commented calc.ini and the sheet list, which the
+# package marks as conffiles. Under /etc for the prefix /usr, as GNU's
+# directory rules have it, else below the prefix.
+set(PARTCALC_SITE_FILES ${PROJECT_SOURCE_DIR}/data/site/calc.ini
+                        ${PROJECT_SOURCE_DIR}/sample/program/partcalc.ini)
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(site_dir /etc/partcalc)
+  else()
+    set(site_dir \"\${CMAKE_INSTALL_PREFIX}/etc/partcalc\")
+  endif()
+  file(INSTALL DESTINATION \"\${site_dir}\" TYPE FILE FILES ${PARTCALC_SITE_FILES})")
+
+# The desktop's view of the programs: hidden desktop entries (the host starts
+# the module, a person starts the host from a terminal) that name the windows'
+# icons, the icons, the type of calculation files, and bash completions.
+install(FILES ${PROJECT_SOURCE_DIR}/data/partcalc.desktop
+              ${PROJECT_SOURCE_DIR}/data/partcalc-host.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/icons/partcalc.svg
+              ${PROJECT_SOURCE_DIR}/data/icons/partcalc-host.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/data/partcalc-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME partcalc.xml)
+set(completion_dir ${CMAKE_BINARY_DIR}/completions)
+file(MAKE_DIRECTORY ${completion_dir})
+foreach(command ${PARTCALC_COMMANDS})
+  # One script completes all three programs.
+  file(CREATE_LINK partcalc ${completion_dir}/${command} SYMBOLIC)
+  install(FILES ${completion_dir}/${command}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/data/completions/partcalc
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# Everything the installation takes, for building the package without the
+# tests and benchmarks.
+add_custom_target(installed_files)
+add_dependencies(installed_files vokcomm vokcbf sample_program_files ${PARTCALC_COMMANDS})
+if(TARGET partcalc)
+  add_dependencies(installed_files partcalc)
+endif()
 
 # Manual pages made from each program's --help at build time.
 find_program(HELP2MAN help2man)
@@ -93,33 +125,8 @@ if(HELP2MAN)
     list(APPEND man_pages ${page}.gz)
   endforeach()
   add_custom_target(man_pages ALL DEPENDS ${man_pages})
+  add_dependencies(installed_files man_pages)
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
   message(STATUS "help2man missing: no manual pages")
 endif()
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME partcalc)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT ${PARTCALC_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculation module for a CAD host")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A CAD host starts the module on a protocol. The user fills in the parameters
-of a part type in one window, and confirming checks the entries and hands
-every value back to the host. The package holds the module with the host's
-protocol and data libraries, partcalc-host, which plays the host,
-partcalc-check, which reports a catalogue's silent mistakes, the
-documentation and a sample installation of five part types.")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The host simulator links the protocol library that the package brings.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
-# The host simulator serves the host's objects on a session bus, which
-# dbus-run-session gives where the desktop has none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dbus)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-include(CPack)

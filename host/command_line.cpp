@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "exit_status.h"
+#include "installed_defaults.h"
 #include "util/file_paths.h"
 
 #include <QCommandLineParser>
@@ -19,9 +21,12 @@ struct OptionText {
 
 const OptionText kOptions[] = {
     {"profile", "dir",
-     "The profile directory the host prepares (required): Tessaron.INI and the temp directory "
-     "that holds the protocol's session file."},
-    {"data", "dir", "The data directory Tessaron.INI names (required)."},
+     "The profile directory the host prepares: Tessaron.INI, and the temp directory \"temp\" "
+     "that holds the protocol's session file (default: $XDG_CONFIG_HOME/tessaron, with the "
+     "sessions in a private folder of $XDG_RUNTIME_DIR)."},
+    {"data", "dir",
+     "The data directory Tessaron.INI names (default: the installed sample's; required when the "
+     "host stands in no installation)."},
     {"protocol", "name", "The protocol's name (default: DEMO)."},
     {"standard", "standard", "The drawing standard the protocol hands over (default: ISO)."},
     {"language", "language", "The language the protocol hands over (default: EN)."},
@@ -31,7 +36,8 @@ const OptionText kOptions[] = {
     {"continue", "",
      "Go on with the protocol an earlier run left in the profile. Without it every run starts "
      "with a fresh protocol."},
-    {"module", "path", "The module to start on the protocol."},
+    {"module", "path", "The module to start on the protocol (default: the one beside the host)."},
+    {"no-module", "", "Prepare the protocol and print it without starting a module."},
     {"program", "dir",
      "Run the module on an installation of one's own: partcalc.ini, partcalc.msg, partcalc.hlp "
      "and calc.ini from this folder are used in place of the files beside the module (a file "
@@ -69,7 +75,7 @@ int Refuse(const QString& error) {
     std::cerr << kProgram << ": " << error.toStdString() << "\n"
               << UsageLine().toStdString() << "Try '" << kProgram
               << " --help' for more information.\n";
-    return 2;
+    return kExitUsage;
 }
 
 std::optional<int> WholeNumber(const QString& text) {
@@ -103,11 +109,6 @@ std::variant<HostOptions, int> ReadCommandLine(const QStringList& arguments) {
         return Refuse(QStringLiteral("Unexpected argument '%1'.")
                           .arg(parser.positionalArguments().constFirst()));
     }
-    for (const char* required : {"profile", "data"}) {
-        if (!parser.isSet(QString::fromUtf8(required))) {
-            return Refuse(QStringLiteral("Option '--%1' is required.").arg(required));
-        }
-    }
     const auto text = [&parser](const char* name) {
         return parser.value(QString::fromUtf8(name)).toStdString();
     };
@@ -118,8 +119,21 @@ std::variant<HostOptions, int> ReadCommandLine(const QStringList& arguments) {
     HostOptions options;
     SessionSetup& setup = options.setup;
     // The module runs elsewhere: folders are handed on as absolute paths.
-    setup.profile = std::filesystem::absolute(text("profile"));
-    setup.dataDirectory = std::filesystem::absolute(text("data"));
+    if (isSet("profile")) {
+        setup.profile = std::filesystem::absolute(text("profile"));
+    } else {
+        // The user's own profile; its sessions go where no other user can
+        // reach them, never into a shared folder.
+        setup.profile = DefaultProfile();
+        options.privateTemp = true;
+    }
+    if (isSet("data")) {
+        setup.dataDirectory = std::filesystem::absolute(text("data"));
+    } else if (const auto data = InstalledSampleData()) {
+        setup.dataDirectory = *data;
+    } else {
+        return Refuse(QStringLiteral("Option '--data' is required: no installed sample."));
+    }
     if (isSet("protocol")) {
         setup.protocol = text("protocol");
     }
@@ -143,7 +157,13 @@ std::variant<HostOptions, int> ReadCommandLine(const QStringList& arguments) {
     }
     setup.recalc = isSet("recalc");
     setup.continueProtocol = isSet("continue");
-    options.module = text("module");
+    if (isSet("module")) {
+        options.module = text("module");
+    } else if (isSet("no-module")) {
+        options.module.clear();
+    } else if (const auto module = InstalledModule()) {
+        options.module = module->string();
+    }
     if (isSet("program")) {
         if (options.module.empty()) {
             return Refuse(QStringLiteral("Option '--program' needs '--module'."));

@@ -13,6 +13,8 @@ namespace partcalc::host {
 struct HostOptions {
     SessionSetup setup;
     std::string module;
+    // The sessions go into a private folder rather than the profile's.
+    bool privateTemp = false;
     // Program files of one's own installation, used in place of the module's.
     std::optional<std::filesystem::path> program;
     int timeoutSeconds = 120;

@@ -34,7 +34,7 @@ std::string Cleaned(const std::string& buffer) {
 } // namespace
 
 fs::path TempDirectoryOf(const SessionSetup& setup) {
-    return setup.profile / "temp";
+    return setup.tempDirectory.empty() ? setup.profile / "temp" : setup.tempDirectory;
 }
 
 fs::path SessionFileOf(const SessionSetup& setup) {

@@ -9,6 +9,8 @@ namespace partcalc::host {
 // What the host prepares for one calculation.
 struct SessionSetup {
     std::filesystem::path profile; // becomes $TESSARON_HOME
+    // Where the sessions live; empty: the profile's folder "temp".
+    std::filesystem::path tempDirectory;
     std::filesystem::path dataDirectory;
     std::string protocol = "DEMO";
     std::string standard = "ISO";

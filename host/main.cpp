@@ -3,15 +3,20 @@
 // the session, and shows the protocol that came back. Scripted from the
 // command line for tests and demos, or with a window for a person.
 #include "command_line.h"
+#include "exit_status.h"
 #include "host_objects.h"
 #include "host_session.h"
 #include "host_window.h"
+#include "installed_defaults.h"
 #include "program_folder.h"
 #include "util/file_paths.h"
 #include "util/ini_file.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <filesystem>
 #include <iostream>
@@ -39,15 +44,22 @@ int main(int argc, char** argv) {
     if (const int* exitCode = std::get_if<int>(&parsed)) {
         return *exitCode;
     }
-    const HostOptions& options = std::get<HostOptions>(parsed);
+    HostOptions options = std::get<HostOptions>(parsed);
     std::unique_ptr<QCoreApplication> app = options.window
                                                 ? std::make_unique<QApplication>(argc, argv)
                                                 : std::make_unique<QCoreApplication>(argc, argv);
+    if (options.window) {
+        QGuiApplication::setDesktopFileName(QStringLiteral("partcalc-host"));
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("partcalc-host")));
+    }
     try {
+        if (options.privateTemp) {
+            options.setup.tempDirectory = DefaultTempDirectory();
+        }
         PrepareSession(options.setup);
     } catch (const std::exception& error) {
         std::cerr << "partcalc-host: " << error.what() << "\n";
-        return 1;
+        return kExitNoOutcome;
     }
     Print("Prepared protocol " + options.setup.protocol + " in " +
           TempDirectoryOf(options.setup).string() + "\n");
@@ -58,7 +70,7 @@ int main(int argc, char** argv) {
             staged.emplace(modulePath, *options.program);
         } catch (const std::exception& error) {
             std::cerr << "partcalc-host: " << error.what() << "\n";
-            return 1;
+            return kExitNoOutcome;
         }
         modulePath = staged->Module().string();
         Print("Program files of the module in " + staged->Module().parent_path().string() + ":\n");
@@ -124,10 +136,14 @@ int main(int argc, char** argv) {
     RegisterHostObjects(host, server);
 
     QProcess module;
+    // The module's outcome, read from the protocol once it has ended.
+    int outcome = kExitNoOutcome;
+    bool timedOut = false;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&] {
         if (module.state() != QProcess::NotRunning) {
+            timedOut = true;
             module.kill();
             std::cerr << "partcalc-host: the module did not end within " << options.timeoutSeconds
                       << " s\n";
@@ -136,22 +152,32 @@ int main(int argc, char** argv) {
         }
     });
     QObject::connect(&module, &QProcess::finished, [&] {
-        Print(FormatReport(options.setup.protocol, ReadProtocol(options.setup.protocol)));
+        const ProtocolReport report = ReadProtocol(options.setup.protocol);
+        Print(FormatReport(options.setup.protocol, report));
+        outcome = timedOut ? kExitNoOutcome : ExitStatusOf(report);
         if (window) {
             log("The module has ended; close this window to end the host.");
         } else {
-            QCoreApplication::quit();
+            QCoreApplication::exit(outcome);
         }
     });
     QObject::connect(&module, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             std::cerr << "partcalc-host: cannot start " << modulePath << "\n";
-            QCoreApplication::exit(1);
+            QCoreApplication::exit(kExitNoOutcome);
         }
     });
 
     if (!options.module.empty() && !options.serve) {
         module.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (staged) {
+            // The site's sheet list in /etc would stand in for the own one:
+            // the own program folder is the site as well.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PARTCALC_SITE_CONFIG"),
+                               QString::fromStdString(staged->Module().parent_path().string()));
+            module.setProcessEnvironment(environment);
+        }
         module.start(QString::fromStdString(modulePath),
                      {QStringLiteral("/C_BASE"), QString::fromStdString(options.setup.protocol)});
         deadline.start(options.timeoutSeconds * 1000);
@@ -161,7 +187,13 @@ int main(int argc, char** argv) {
         }
     } else {
         Print(FormatReport(options.setup.protocol, ReadProtocol(options.setup.protocol)));
-        return 0;
+        return kExitConfirmed;
     }
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    // With a window the host outlives the module; its status is still the
+    // module's outcome. Serving alone has none to give.
+    if (options.serve || options.module.empty()) {
+        return status;
+    }
+    return window && status == 0 ? outcome : status;
 }

@@ -19,7 +19,7 @@ elif [[ $# -gt 0 ]]; then
 fi
 
 bash scripts/setup.sh
-cmake --preset release
+bash scripts/configure-release.sh
 cmake --build --preset release
 
 bin=build/release/bin

@@ -14,6 +14,7 @@ cmake --build --preset core
 ctest --preset core -j2 --label-exclude faults # the sanitize run has them
 cmake --preset sanitize
 cmake --build --preset sanitize
-cmake --preset release
+# The release tree is the one the Debian package is made from (package test).
+bash scripts/configure-release.sh
 cmake --build --preset release
 ctest --preset sanitize -j2

@@ -14,8 +14,11 @@
 #include "forms/widgets/top_level_forms.h"
 #include "session/protocol_binding.h"
 #include "session/session_state.h"
+#include "util/settings_layers.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QTimer>
 #include <cerrno>
@@ -72,6 +75,9 @@ int RunModule(int argc, char** argv, ModuleRun run) {
     const std::string commandLine = CommandLine(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("partcalc");
+    // The desktop finds the module's name and icon through its desktop file.
+    QGuiApplication::setDesktopFileName(QStringLiteral("partcalc"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("partcalc")));
 
     SessionState session;
     ProtocolLibrary protocol(session.ProtocolStatus);
@@ -86,7 +92,7 @@ int RunModule(int argc, char** argv, ModuleRun run) {
 
     FormEnvironment environment = ProgramFormEnvironment();
     environment.decimalSeparator = UserDecimalSeparator();
-    const bool paneShown = ResultsPaneShown(environment.programDirectory / "calc.ini");
+    const bool paneShown = ResultsPaneShown(CalcIniLayers(environment.programDirectory));
     form.emplace(FormContext{session, protocol, data, ui, cursor, forms, services, viewer, window,
                              std::move(environment)});
     window.Attach(*form);

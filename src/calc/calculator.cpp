@@ -109,7 +109,9 @@ private:
 } // namespace
 
 Calculator::Calculator(const CalcInstallation& installation)
-    : sheetList_(ResolveCaseInsensitive(installation.programDirectory / "partcalc.ini")),
+    : sheetList_(installation.sheetList.empty()
+                     ? ResolveCaseInsensitive(installation.programDirectory / "partcalc.ini")
+                     : installation.sheetList),
       messageFile_(ResolveCaseInsensitive(installation.programDirectory / "partcalc.msg")),
       protocol_(
           OpenLibrary(installation.protocolLibrary, kProtocolLibraryFile, protocolLibraryLoaded_),

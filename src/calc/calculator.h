@@ -29,6 +29,8 @@ struct GivenEntry {
 struct CalcInstallation {
     // The program folder with partcalc.ini (the sheet list) and partcalc.msg.
     std::filesystem::path programDirectory;
+    // Empty: partcalc.ini of the program folder.
+    std::filesystem::path sheetList;
     // Empty: libvokcbf.so and libvokcomm.so beside the calculator, then the
     // default search path, as the module loads them.
     std::filesystem::path dataLibrary;

@@ -5,6 +5,7 @@
 #include "calc/calculator.h"
 #include "calc/report_format.h"
 #include "util/file_paths.h"
+#include "util/settings_layers.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -28,8 +29,13 @@ int main(int argc, char** argv) {
     }
 
     CalcInstallation installation;
-    installation.programDirectory =
-        options.program ? std::filesystem::path(*options.program) : ProgramDirectory();
+    if (options.program) {
+        installation.programDirectory = *options.program;
+    } else {
+        // The installed sheet list, or the site's in its place.
+        installation.programDirectory = ProgramDirectory();
+        installation.sheetList = SiteOrProgramFile(ProgramDirectory(), "partcalc.ini");
+    }
     Calculator calculator(installation);
     std::vector<SheetReport> reports;
     if (options.sheet) {

@@ -6,6 +6,7 @@
 #include "util/host_ini_keys.h"
 #include "util/ini_file.h"
 #include "util/number_text.h"
+#include "util/settings_layers.h"
 #include "util/text_utils.h"
 #include "util/trace.h"
 
@@ -92,7 +93,7 @@ std::shared_ptr<const IniDocument> LoadProofFile(const fs::path& path) {
 } // namespace
 
 fs::path SheetListPath() {
-    return ResolveCaseInsensitive(ProgramDirectory() / (ProgramName() + ".ini"));
+    return SiteOrProgramFile(ProgramDirectory(), ProgramName() + ".ini");
 }
 
 bool ReadSheetList(const fs::path& file, std::vector<std::string>& list) {

@@ -5,6 +5,7 @@
 #include "checker/installation_check.h"
 #include "util/command_options.h"
 #include "util/file_paths.h"
+#include "util/settings_layers.h"
 
 #include <array>
 #include <cstdlib>
@@ -21,13 +22,15 @@ using namespace partcalc::checker;
 
 constexpr std::array kOptions = {
     CommandOption{"sheet-list", "file",
-                  "The sheet list (default: partcalc.ini beside the module)."},
+                  "The sheet list (default: the site's /etc/partcalc/partcalc.ini, else "
+                  "partcalc.ini beside the module)."},
     CommandOption{"profile", "dir",
                   "The profile directory whose Tessaron.INI names the data directory (default: "
                   "$TESSARON_HOME, $XDG_CONFIG_HOME/tessaron, ~/.config/tessaron)."},
     CommandOption{"messages", "file",
                   "The message file (default: beside the sheet list, named like it with "
-                  "\".msg\")."},
+                  "\".msg\"; partcalc.msg beside the module when the sheet list is the "
+                  "default)."},
     CommandOption{"standard", "standard", "The drawing standard whose tables are read."},
     CommandOption{"language", "language", "The language the texts are read in."},
     CommandOption{"strict", {}, "Warnings make the exit status 1."},
@@ -78,7 +81,13 @@ int main(int argc, char** argv) {
         ::setenv("TESSARON_HOME", parsed.profile->c_str(), 1);
     }
     if (parsed.options.sheetList.empty()) {
-        parsed.options.sheetList = ProgramDirectory() / "partcalc.ini";
+        parsed.options.sheetList = SiteOrProgramFile(ProgramDirectory(), "partcalc.ini");
+        // The site's sheet list stands in /etc, the messages stay beside
+        // the module.
+        if (parsed.options.messageFile.empty()) {
+            parsed.options.messageFile =
+                ResolveCaseInsensitive(ProgramDirectory() / "partcalc.msg");
+        }
     }
     const Findings findings = CheckInstallation(parsed.options);
     if (parsed.json) {

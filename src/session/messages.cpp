@@ -171,18 +171,6 @@ std::string FlagToBoolText(const MessageTable& table, std::string_view text) {
     return MessageText(table, text == "1" ? kYesMessage : kNoMessage);
 }
 
-std::string TaskSuffix(const std::filesystem::path& calcIni, std::string_view programName,
-                       bool anotherInstanceRunning) {
-    const std::string file = calcIni.string();
-    std::string count = "1";
-    if (anotherInstanceRunning) {
-        std::string stored = ReadIniString(file, "Tasks", programName, "");
-        count = FormatValue(FormatSignificant(ValueOfText(stored) + 1.0, 15));
-    }
-    WriteIniString(file, "Tasks", programName, count);
-    return " : " + count;
-}
-
 std::string ErrorText(std::int32_t /*number*/) {
     // The module carries no string resources of its own.
     return "An unknown error has occurred!";

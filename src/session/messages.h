@@ -133,11 +133,6 @@ std::string BoolTextToFlag(const MessageTable& table, std::string_view text);
 // The yes text (message 34) for "1", the no text (message 35) for anything else.
 std::string FlagToBoolText(const MessageTable& table, std::string_view text);
 
-// " : " and the running-instance number kept in calc.ini [Tasks] under the
-// program's name; every call writes the counter back.
-std::string TaskSuffix(const std::filesystem::path& calcIni, std::string_view programName,
-                       bool anotherInstanceRunning);
-
 // An error raised by the module itself.
 class AppError : public std::runtime_error {
 public:

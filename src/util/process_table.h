@@ -2,7 +2,7 @@
 
 namespace partcalc {
 
-// True when another process runs the same executable as this one.
+// True when another process of this user runs the same executable as this one.
 bool AnotherInstanceRunning();
 
 } // namespace partcalc

@@ -47,6 +47,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # the window manager's configuration come from the work directory.
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME"
+# Nor an installed package's site settings.
+export PARTCALC_SITE_CONFIG=$work/site
 for _ in 1 2 3; do
   status=0
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \

@@ -181,6 +181,9 @@ bool ModuleInstallation::PrepareSession(const HostOptions& options) {
     }
     if (options.serve) {
         argv.insert(argv.end(), {"--serve", "--timeout", "300"});
+    } else {
+        // Only the session: the host would start the module beside it.
+        argv.emplace_back("--no-module");
     }
     EnvironmentChanges environment = ModuleEnvironment();
     environment.push_back({"QT_QPA_PLATFORM", "offscreen"});

@@ -10,11 +10,9 @@ namespace partcalc::faults {
 
 std::set<std::string> UsualWrites(const std::string& sessionFile) {
     const std::string sessionLock = LockFilePath(sessionFile).string();
-    return {"program/calc.ini", "program/.calc.ini.lock",
-            sessionFile,        sessionLock,
-            "settings/",        "runtime/",
-            "host.log",         "host.err",
-            "module.out",       "module.err"};
+    // Nothing in the program folder: an installation keeps it read-only.
+    return {sessionFile, sessionLock, "settings/",  "runtime/",
+            "host.log",  "host.err",  "module.out", "module.err"};
 }
 
 RunResult RunModule(ModuleInstallation& installation, const std::vector<std::string>& arguments,

@@ -274,9 +274,14 @@ TEST_F(CommandsTest, ShowProtocolWritesTheSummaryAndShowsIt) {
 
 TEST(ShowProtocol, ShowsNothingWhenTheFileCannotBeWritten) {
     FormFixture f;
-    f.environment.programDirectory = f.dir.path() / "missing";
+    f.environment.protocolSummary = f.dir.path() / "missing" / "temp.txt";
     f.Form().ShowProtocol();
     EXPECT_TRUE(f.viewer.shown.empty());
+    // Nor without a folder to write it in.
+    FormFixture without;
+    without.environment.protocolSummary.clear();
+    without.Form().ShowProtocol();
+    EXPECT_TRUE(without.viewer.shown.empty());
 }
 
 } // namespace

@@ -274,6 +274,8 @@ public:
         environment.sheetList = dir.path() / "partcalc.ini";
         environment.messageFile = dir.path() / "partcalc.msg";
         environment.anotherInstanceRunning = [this] { return anotherInstance; };
+        environment.instanceCounter = dir.path() / "tasks.ini";
+        environment.protocolSummary = dir.path() / "temp.txt";
     }
 
     TemplateForm& Form() {

@@ -422,8 +422,8 @@ TEST(SheetLayout, TabsShowTheirImageOrTheSheetCaption) {
 
 TEST(SheetLayout, WindowCaptionKeepsTheInstanceNumberOfTheStart) {
     FormFixture f;
-    const std::string calcIni = (f.dir.path() / "calc.ini").string();
-    WriteIniString(calcIni, "Tasks", "partcalc", "2");
+    const std::string counter = (f.dir.path() / "tasks.ini").string();
+    WriteIniString(counter, "Tasks", "partcalc", "2");
     f.anotherInstance = true;
     f.Form().TranslateForm();
     EXPECT_EQ(f.Form().Window().caption, "Part calculation : 3");
@@ -434,7 +434,7 @@ TEST(SheetLayout, WindowCaptionKeepsTheInstanceNumberOfTheStart) {
     EXPECT_EQ(form.Window().caption, "Part calculation : 3");
     form.TabClick(1);
     EXPECT_EQ(form.Window().caption, "Part calculation : 3 - Bolt");
-    EXPECT_EQ(ReadIniString(calcIni, "Tasks", "partcalc", ""), "3");
+    EXPECT_EQ(ReadIniString(counter, "Tasks", "partcalc", ""), "3");
 
     // The other copy ending changes nothing either.
     f.anotherInstance = false;

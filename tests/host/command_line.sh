@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The host simulator's command line: help, version and refused lines; a fresh
-# protocol on every run unless --continue; --program staging the module with
-# one's own program files. A script stands in for the module and reports the
-# folder it was started from, so no display is needed.
+# protocol on every run unless --continue; the defaults of an installation;
+# the exit status that follows the module's outcome; --program staging the
+# module with one's own program files. Scripts stand in for the module, so no
+# display is needed.
 # Usage: command_line.sh HOST SAMPLE_DIR
 set -euo pipefail
 host=$1
@@ -39,13 +40,30 @@ refused "'--data'" "${p[@]}"
 refused "'--timeout'" "${p[@]}" --data "$sample/data" --timeout soon
 refused "'--measure-delay'" "${p[@]}" --data "$sample/data" --measure-delay -5
 refused "'--protocol'" "${p[@]}" --data "$sample/data" --protocol ../DEMO
-refused "'--program'" "${p[@]}" --data "$sample/data" --program "$sample/program"
 refused "'extra'" "${p[@]}" --data "$sample/data" extra
 refused "'--profile'" "${p[@]}" --data "$sample/data" --profile
 [[ ! -e $work/refused ]] || fail "a refused line prepared a profile"
 
+# A module that ends at once with the return code $STANDIN_CODE (none when
+# empty) in its protocol, written where the library keeps it.
+cat > "$work/standin" << 'MODULE'
+#!/usr/bin/env bash
+temp=$(sed -n 's/^Temp=//p' "$TESSARON_HOME/Tessaron.INI")
+file=$temp/${2^^}.tmp
+[[ -n ${STANDIN_CODE-1} ]] || exit 0
+if grep -q '^\[Protocol\]' "$file"; then
+  sed -i "/^\[Protocol\]/a ReturnCode=${STANDIN_CODE-1}" "$file"
+else
+  printf '\n[Protocol]\nReturnCode=%s\n' "${STANDIN_CODE-1}" >> "$file"
+fi
+MODULE
+chmod +x "$work/standin"
+
 # Every run starts with a fresh protocol; --continue goes on with the last.
-run() { "$host" --profile "$work/profile" --data "$sample/data" --protocol Demo "$@" 2> /dev/null; }
+run() {
+  "$host" --profile "$work/profile" --data "$sample/data" --protocol Demo --module "$work/standin" \
+    "$@" 2> /dev/null
+}
 run --value d=12 --value l=45 > /dev/null
 run --value d=16 > "$work/fresh"
 grep -qx "  d = 16" "$work/fresh" || fail "the second run lost its own value"
@@ -54,6 +72,39 @@ run --value m=3 --continue > "$work/continued"
 grep -qx "  d = 16" "$work/continued" || fail "--continue lost the earlier value"
 grep -qx "  m = 3" "$work/continued" || fail "--continue lost its own value"
 [[ $(ls "$work/profile/temp") == DEMO.tmp ]] || fail "the session file is not named in upper case: $(ls "$work/profile/temp")"
+
+# The exit status follows the module's outcome: 0 confirmed, 1 cancelled, 3
+# no outcome (no return code, no module, the time-out).
+printf '#!/bin/sh\nsleep 30\n' > "$work/sleeper"
+chmod +x "$work/sleeper"
+outcome() { # outcome STATUS CODE ARGS...
+  local expected=$1 code=$2 status=0
+  shift 2
+  STANDIN_CODE=$code "$host" --profile "$work/profile" --data "$sample/data" "$@" \
+    > "$work/out" 2> "$work/err" || status=$?
+  ((status == expected)) || fail "$* (return code '$code'): exit status $status, not $expected: $(cat "$work/err")"
+}
+outcome 0 1 --no-module
+grep -q "return code not set" "$work/out" || fail "--no-module started a module: $(cat "$work/out")"
+outcome 0 1 --module "$work/standin"
+outcome 1 0 --module "$work/standin"
+outcome 3 "" --module "$work/standin"
+outcome 3 1 --module "$work/nowhere"
+grep -q "cannot start" "$work/err" || fail "a missing module is not named: $(cat "$work/err")"
+outcome 3 1 --module "$work/sleeper" --timeout 1
+grep -q "did not end within 1 s" "$work/err" || fail "the time-out is not said: $(cat "$work/err")"
+
+# Without --profile the host prepares the user's own profile, and its sessions
+# go into a private folder of the user's runtime directory, never a shared one.
+mkdir -m 700 "$work/xdg-runtime"
+XDG_CONFIG_HOME=$work/xdg-config XDG_RUNTIME_DIR=$work/xdg-runtime \
+  "$host" --data "$sample/data" --module "$work/standin" > "$work/out" 2> "$work/err" ||
+  fail "the default profile: exit status $?: $(cat "$work/err")"
+sessions=$work/xdg-runtime/partcalc/host-sessions
+grep -qx "Temp=$sessions" "$work/xdg-config/tessaron/Tessaron.INI" ||
+  fail "the default profile does not name the private sessions folder: $(cat "$work/xdg-config/tessaron/Tessaron.INI")"
+[[ -f $sessions/DEMO.tmp && $(stat -c %a "$sessions") == 700 ]] ||
+  fail "no session file in a private folder: $(ls -la "$sessions" 2>&1)"
 
 # --program: the module starts from a private folder holding itself, its
 # libraries and the program files, each from the folder given when it has it.
@@ -64,6 +115,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 echo "folder=$here"
 echo "mode=$(stat -c %a "$here")"
 echo "arguments=$*"
+echo "site=${PARTCALC_SITE_CONFIG:-}"
 for file in libvokcomm.so libvokcbf.so partcalc.ini partcalc.msg partcalc.hlp calc.ini; do
   echo "$file=$(cat "$here/$file" 2> /dev/null || echo missing)"
 done
@@ -78,9 +130,11 @@ echo "own fonts" > "$work/own/calc.ini"
 # A link to the module (as on the PATH) stages the module it leads to.
 ln -s "$work/installed/partcalc" "$work/module-link"
 for module in "$work/installed/partcalc" "$work/module-link"; do
+  status=0
   XDG_RUNTIME_DIR=$work/runtime "$host" --profile "$work/profile" --data "$sample/data" \
-    --module "$module" --program "$work/own" > "$work/staged" 2> /dev/null ||
-    fail "the host failed with --program and $module"
+    --module "$module" --program "$work/own" > "$work/staged" 2> /dev/null || status=$?
+  # The stand-in hands back no return code.
+  ((status == 3)) || fail "the host failed with --program and $module: $status"
   expect() { grep -qxF "$1" "$work/staged" || fail "--program $module: no '$1' in: $(cat "$work/staged")"; }
   expect "arguments=/C_BASE DEMO"
   expect "mode=700"
@@ -91,6 +145,9 @@ for module in "$work/installed/partcalc" "$work/module-link"; do
   expect "calc.ini=own fonts"
   expect "partcalc.hlp=installed partcalc.hlp"
   folder=$(sed -n 's/^folder=//p' "$work/staged")
+  # The site's settings would replace the own sheet list: the own folder
+  # stands in for them.
+  expect "site=$folder"
   [[ $folder == "$work/runtime/"* ]] || fail "--program: the folder $folder is not in the runtime directory"
   [[ ! -e $folder ]] || fail "--program: the folder $folder is still there after the host ended"
 done
@@ -99,7 +156,7 @@ done
 status=0
 "$host" --profile "$work/profile" --data "$sample/data" --module "$work/installed/partcalc" \
   --program "$work/nowhere" > /dev/null 2> "$work/err" || status=$?
-{ ((status == 1)) && grep -q "no program folder" "$work/err"; } || fail "--program with a missing folder: $status $(cat "$work/err")"
+{ ((status == 3)) && grep -q "no program folder" "$work/err"; } || fail "--program with a missing folder: $status $(cat "$work/err")"
 
 ((failures == 0)) || exit 1
 echo "PASSED"

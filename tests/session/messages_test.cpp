@@ -213,18 +213,6 @@ TEST(YesNoTexts, ConvertBetweenFlagsAndTexts) {
     }
 }
 
-TEST(TaskSuffix, CountsRunningInstances) {
-    TempDir dir;
-    const auto calcIni = dir.path() / "calc.ini";
-    EXPECT_EQ(TaskSuffix(calcIni, "partcalc", false), " : 1");
-    EXPECT_EQ(ReadIniString(calcIni.string(), "Tasks", "partcalc", ""), "1");
-    WriteIniString(calcIni.string(), "Tasks", "partcalc", "2");
-    EXPECT_EQ(TaskSuffix(calcIni, "partcalc", true), " : 3");
-    EXPECT_EQ(TaskSuffix(calcIni, "partcalc", true), " : 4");
-    EXPECT_EQ(ReadIniString(calcIni.string(), "Tasks", "partcalc", ""), "4");
-    EXPECT_EQ(TaskSuffix(calcIni, "partcalc", false), " : 1");
-}
-
 TEST(RaiseAppError, CarriesNumberSourceAndDescription) {
     try {
         RaiseAppError(9999, "ClsWindowManager:SaveWindowMove Method");

@@ -68,7 +68,11 @@ void TemplateForm::StoreProtocolValues(const std::string& protocol) {
 }
 
 void TemplateForm::ShowProtocol() {
-    const std::filesystem::path file = environment_.programDirectory / "temp.txt";
+    const std::filesystem::path& file = environment_.protocolSummary;
+    if (file.empty()) {
+        TraceStep("ShowProtocol: no folder for the summary");
+        return;
+    }
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << form_.caption << "\r\n"

@@ -1,16 +1,13 @@
 #include "forms/model/results_setting.h"
 
-#include "util/file_paths.h"
-#include "util/ini_file.h"
 #include "util/text_utils.h"
 
 #include <algorithm>
 
 namespace partcalc {
 
-bool ResultsPaneShown(const std::filesystem::path& calcIni) {
-    const std::string file = ResolveCaseInsensitive(calcIni).string();
-    return Trim(ReadIniString(file, kResultsSection, kResultsPaneKey, "1")) != "0";
+bool ResultsPaneShown(const LayeredIni& calcIni) {
+    return Trim(calcIni.Read(kResultsSection, kResultsPaneKey, "1")) != "0";
 }
 
 TwipRect ResultsPanePlace(const TwipRect& tabStrip, const TwipRect& confirmButton) {

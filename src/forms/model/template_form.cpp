@@ -1,9 +1,11 @@
 #include "forms/model/template_form.h"
 
 #include "forms/model/shown_computed_values.h"
+#include "session/instance_counter.h"
 #include "session/messages.h"
 #include "util/file_paths.h"
 #include "util/process_table.h"
+#include "util/user_directories.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -18,6 +20,12 @@ FormEnvironment ProgramFormEnvironment() {
     environment.sheetList = SheetListPath();
     environment.messageFile = MessageFilePath();
     environment.anotherInstanceRunning = [] { return AnotherInstanceRunning(); };
+    environment.instanceCounter = InstanceCounterFile();
+    // The user's runtime folder, never the program folder, which an
+    // installation keeps read-only.
+    if (const auto runtime = UserRuntimeDirectory()) {
+        environment.protocolSummary = *runtime / "temp.txt";
+    }
     return environment;
 }
 
@@ -288,8 +296,7 @@ void TemplateForm::InitData(std::int16_t& handle) {
 std::string TemplateForm::TaskSuffix() const {
     const bool another =
         environment_.anotherInstanceRunning && environment_.anotherInstanceRunning();
-    const auto calcIni = ResolveCaseInsensitive(environment_.programDirectory / "calc.ini");
-    return partcalc::TaskSuffix(calcIni, environment_.programName, another);
+    return partcalc::TaskSuffix(environment_.instanceCounter, environment_.programName, another);
 }
 
 // The instance number is counted once, at start-up: a tab click is no new

@@ -34,8 +34,12 @@ class CaseInsensitiveResolver;
 
 // Where the form finds its files and what it asks of the process.
 struct FormEnvironment {
-    std::filesystem::path programDirectory; // calc.ini and the protocol summary
+    std::filesystem::path programDirectory; // calc.ini
     std::string programName;                // the key of the instance counter
+    // The instance counter's file; without one the title still gets a number.
+    std::optional<std::filesystem::path> instanceCounter;
+    // The hidden protocol summary's text file; empty: none is written.
+    std::filesystem::path protocolSummary;
     std::filesystem::path sheetList;
     std::filesystem::path messageFile;
     std::function<bool()> anotherInstanceRunning;

@@ -13,7 +13,7 @@
 
 namespace partcalc {
 
-WindowServices::WindowServices(std::filesystem::path calcIni, std::string organization)
+WindowServices::WindowServices(LayeredIni calcIni, std::string organization)
     : calcIni_(std::move(calcIni)), windows_(std::in_place, std::move(organization)) {}
 
 WindowServices::~WindowServices() = default;

@@ -21,7 +21,7 @@ class WindowServices {
 public:
     // `calcIni` holds the [Font] settings; `organization` names the folder of
     // the placement settings.
-    explicit WindowServices(std::filesystem::path calcIni = FontSetting::DefaultCalcIni(),
+    explicit WindowServices(LayeredIni calcIni = FontSetting::DefaultCalcIni(),
                             std::string organization = "tessaron");
     WindowServices(const WindowServices&) = delete;
     WindowServices& operator=(const WindowServices&) = delete;
@@ -54,7 +54,7 @@ public:
     ClsWindowManager* WindowManager() { return windows_ ? &*windows_ : nullptr; }
 
 private:
-    std::filesystem::path calcIni_;
+    LayeredIni calcIni_;
     std::optional<ClsWindowManager> windows_;
     TemplateFormWindow* window_ = nullptr;
     CursorControl* cursor_ = nullptr;

@@ -62,15 +62,15 @@ std::string GetSystemFontName(int selector) {
     return name;
 }
 
-FontSetting::FontSetting(std::filesystem::path calcIni, SystemFontName systemFontName)
+FontSetting::FontSetting(LayeredIni calcIni, SystemFontName systemFontName)
     : calcIni_(std::move(calcIni)), systemFontName_(std::move(systemFontName)) {}
 
-std::filesystem::path FontSetting::DefaultCalcIni() {
-    return ProgramDirectory() / "calc.ini";
+LayeredIni FontSetting::DefaultCalcIni() {
+    return CalcIniLayers(ProgramDirectory());
 }
 
 std::string FontSetting::ReadFontKey(std::string_view key, std::string_view defaultValue) const {
-    return ReadIniString(calcIni_.string(), "Font", key, defaultValue);
+    return calcIni_.Read("Font", key, defaultValue);
 }
 
 void FontSetting::ReadFontSettings() {

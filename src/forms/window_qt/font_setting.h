@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/window_rules/font_rules.h"
+#include "util/settings_layers.h"
 
 #include <filesystem>
 #include <functional>
@@ -26,11 +27,11 @@ public:
     using SystemFontName = std::function<std::string(int selector)>;
 
     explicit FontSetting(
-        std::filesystem::path calcIni,
+        LayeredIni calcIni,
         SystemFontName systemFontName = [](int selector) { return GetSystemFontName(selector); });
 
-    // calc.ini beside the executable.
-    static std::filesystem::path DefaultCalcIni();
+    // calc.ini beside the executable, with the site's and the user's on top.
+    static LayeredIni DefaultCalcIni();
 
     // Gives the controls of the forms the configured font and scales them, or
     // gives them the icon-title face when nothing is configured. Only the
@@ -53,7 +54,7 @@ public:
     const FontSettings& Font() const { return font_; }
 
 private:
-    std::filesystem::path calcIni_;
+    LayeredIni calcIni_;
     SystemFontName systemFontName_;
     FontSettings font_;
 };
