@@ -266,7 +266,7 @@ protected:
         }
         ExpectApartAndInside(inFrame, FrameContents(*frame), "widgets, " + where + ", in Frame1");
 
-        QWidget* client = window_->centralWidget();
+        QWidget* client = window_->Client();
         QWidget* pane = client->findChild<QWidget*>("TabStrip1Pane");
         ASSERT_NE(pane, nullptr);
         ExpectApartAndInside(

@@ -141,14 +141,14 @@ TEST_F(ResultsPaneTest, TheWindowGrowsToHoldThePane) {
     Start();
     const QRect place = pane->geometry();
     EXPECT_EQ(place.left(), window->TabStrip1()->geometry().right() + 1 + 8); // 120 twips
-    EXPECT_GE(window->centralWidget()->width(), place.right() + 1);
+    EXPECT_GE(window->Client()->width(), place.right() + 1);
     EXPECT_EQ(place.top(), window->TabStrip1()->geometry().top());
     EXPECT_EQ(place.bottom(), window->Command1()->geometry().bottom());
 }
 
 TEST_F(ResultsPaneTest, WithoutThePaneTheWindowKeepsItsSizeAndRowsStillHaveNames) {
     Start(false);
-    EXPECT_EQ(window->centralWidget()->width(), window->TabStrip1()->geometry().right() + 1 + 8);
+    EXPECT_EQ(window->Client()->width(), window->TabStrip1()->geometry().right() + 1 + 8);
     EXPECT_EQ(window->Combo_L(1)->accessibleName(), "d, 6 mm");
 }
 

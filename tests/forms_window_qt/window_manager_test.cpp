@@ -436,7 +436,7 @@ TEST_F(WindowManagerTest, ResizeInsideSizesTheInnerAreaWhateverTheFrame) {
     EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(100, 50));
 }
 
-TEST_F(WindowManagerTest, CenterFormKeepsAFormLargerThanTheScreenReachable) {
+TEST_F(WindowManagerTest, CenterFormShrinksAFormLargerThanTheScreenOntoIt) {
     auto manager = NewStart();
     auto form = NewForm();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -445,7 +445,7 @@ TEST_F(WindowManagerTest, CenterFormKeepsAFormLargerThanTheScreenReachable) {
     manager.CenterForm(form.get());
 
     EXPECT_EQ(form->pos(), QPoint(0, Centred(0, 200).y()));
-    EXPECT_EQ(form->width(), screen.width() + 101);
+    EXPECT_EQ(form->width(), screen.width());
 }
 
 } // namespace

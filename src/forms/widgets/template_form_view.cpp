@@ -49,7 +49,7 @@ void TemplateFormWindow::TabAdded(std::size_t position, const SheetTab& tab) {
         tabBar_->insertTab(index, ToQString(tab.caption));
     }
     tabBar_->setTabToolTip(index, ToQString(tab.tooltip));
-    LayOutTabStrip();
+    LayOutRoom();
 }
 
 void TemplateFormWindow::TabSelected(std::size_t position) {

@@ -80,7 +80,8 @@ std::optional<QPoint> CentredFramePlace(QWidget& form) {
     if (!left || !top) {
         return std::nullopt;
     }
-    return QPoint(*left, *top);
+    // A form larger than the screen shrinks to it rather than hang off it.
+    return FitFrameOnScreen(form, QPoint(*left, *top));
 }
 
 // A window's frame is known only once the window manager has framed it, after
