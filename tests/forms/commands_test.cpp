@@ -88,6 +88,23 @@ TEST_F(CommandsTest, MeasureWritesOnlyIntoTheFocusedEntryField) {
     EXPECT_TRUE(f.services.calls.empty());
 }
 
+TEST_F(CommandsTest, ContextHelpAsksForTheFocusedRowsTopicThenTheSheets) {
+    struct Case {
+        ControlId focus;
+        const char* call;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{ControlKind::Combo_L, 1}, "ShowHelpTopic a-d a"},
+             {{ControlKind::Combo_L, 6}, "ShowHelpTopic a-cls a"},
+             {{ControlKind::Command1}, "ShowHelpTopic a"},
+         }) {
+        form->ControlFocus(c.focus);
+        f.services.calls.clear();
+        form->ContextHelp();
+        EXPECT_EQ(f.services.calls, std::vector<std::string>{c.call});
+    }
+}
+
 TEST_F(CommandsTest, MenuItemsCallTheirServices) {
     form->MenuClick(MenuId::MNU_Open);
     form->MenuClick(MenuId::MNU_Save);
@@ -150,7 +167,8 @@ TEST_F(CommandsTest, ConfirmWithPassingProofsStoresEverythingAndEnds) {
     form->TypeEntryText(1, "12");
     form->Confirm();
     EXPECT_TRUE(f.ui.messages.empty());
-    EXPECT_EQ(atEnd, (std::vector<std::string>{"ShowHostDialog P1", "EndAtOnce 0"}));
+    EXPECT_EQ(atEnd,
+              (std::vector<std::string>{"ShowHostDialog P1", "SavePlacement", "EndAtOnce 0"}));
     // The drawing's id and view went back into the session file.
     EXPECT_NE(ReadFile(f.dir.path() / "P1.tmp").find("[View]"), std::string::npos);
     EXPECT_EQ(f.session.DataFileName, "A");

@@ -270,7 +270,8 @@ TEST_F(TemplateFormWindowTest, EnterInAFieldConfirms) {
     services.calls.clear();
     QTest::keyClick(Combo(1), Qt::Key_Return);
     EXPECT_TRUE(recordingUi.messages.empty());
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"ShowHostDialog P1", "EndAtOnce 0"}));
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string>{"ShowHostDialog P1", "SavePlacement", "EndAtOnce 0"}));
     EXPECT_EQ(ReturnCode(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "forms/model/template_form.h"
 
 #include "session/messages.h"
+#include "util/continue_on_failure.h"
 #include "util/file_paths.h"
 #include "util/process_table.h"
 
@@ -301,6 +302,11 @@ void TemplateForm::Beep() {
 }
 
 void TemplateForm::EndAtOnce(int exitCode) {
+    // Accept is the usual way out: a shown form remembers where it stood, as
+    // every other way out does in the unload.
+    if (visible_) {
+        RunStep("SaveWindowMove", [&] { services_.SavePlacement(); });
+    }
     services_.EndAtOnce(exitCode);
 }
 

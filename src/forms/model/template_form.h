@@ -121,6 +121,9 @@ public:
     // box; empty when there was no sheet to check.
     std::optional<ProofOutcome> Check();
     void MenuClick(MenuId id);
+    // F1: the help, at the focused row's topic or the sheet's where the help
+    // file has one.
+    void ContextHelp();
     void ShowProtocol();
 
     // --- Values to and from a protocol --------------------------------------

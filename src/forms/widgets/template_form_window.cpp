@@ -22,6 +22,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QWindow>
@@ -135,6 +136,13 @@ TemplateFormWindow::TemplateFormWindow(TwipScale scale)
     connect(command1_, &QPushButton::clicked, this, [this] {
         if (form_ != nullptr) {
             form_->Confirm();
+        }
+    });
+    // F1 asks for the help at what has the focus.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (form_ != nullptr) {
+            form_->ContextHelp();
         }
     });
 }
@@ -602,6 +610,12 @@ void TemplateFormWindow::BuildMenus() {
             });
         }
         action->setObjectName(ToQString(item.name));
+        // The keys a desktop program has for these commands.
+        if (id == MenuId::MNU_Open) {
+            action->setShortcut(QKeySequence::Open);
+        } else if (id == MenuId::MNU_Save) {
+            action->setShortcut(QKeySequence::Save);
+        }
         menuActions_[id] = action;
         MenuChanged(item);
     }
