@@ -165,6 +165,9 @@ TEST_F(CommandsTest, ConfirmWithPassingProofsStoresEverythingAndEnds) {
     std::vector<std::string> atEnd;
     f.services.onEnd = [&] { atEnd = f.services.calls; };
     form->TypeEntryText(1, "12");
+    // Shown, the form stores its placement on the way out, after the host
+    // has everything.
+    form->Shown();
     form->Confirm();
     EXPECT_TRUE(f.ui.messages.empty());
     EXPECT_EQ(atEnd,
