@@ -25,6 +25,9 @@ inline constexpr ResultsText kConfirmDescription{
     46, "Checks the entries and hands every value to the host"};
 inline constexpr ResultsText kCheckDescription{47, "Runs the proofs on the entries"};
 inline constexpr ResultsText kExtenderDescription{48, "Sets parameters from the others"};
+// The pane's context menu: copy the selected rows or all of them as text.
+inline constexpr ResultsText kCopyRows{49, "&Copy"};
+inline constexpr ResultsText kCopyAllRows{50, "Copy &all results"};
 
 std::string TextOf(const MessageTable& messages, ResultsText text);
 // The text with |1 replaced by the argument.
