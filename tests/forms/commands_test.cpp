@@ -105,6 +105,27 @@ TEST_F(CommandsTest, ContextHelpAsksForTheFocusedRowsTopicThenTheSheets) {
     }
 }
 
+TEST(AccessKeys, AButtonGivesWayToTheMenusAndTheCommandButtons) {
+    FormFixture f;
+    TemplateForm& form = f.Show({SheetBuilder("BORE.CBF", "Bore")
+                                     .Add(MakeParameter("d", "mm", "n", "10"))
+                                     .AddExtender("Flat bottom", "211")
+                                     .AddExtender("Apply", "212")
+                                     .Build()});
+    for (const auto& [number, text] : std::vector<std::pair<std::int16_t, std::string>>{
+             {22, "&File"}, {25, "E&xit"}, {26, "T&ransfer"}, {27, "&Copy"}, {3, "&Accept"}}) {
+        f.session.MessageTable.Store(number, text);
+    }
+    form.TranslateForm();
+    form.TabClick(1);
+    EXPECT_EQ(form.Menu(MenuId::MNU_File).caption, "&File");
+    EXPECT_EQ(form.ConfirmButton().caption, "&Accept");
+    EXPECT_EQ(form.Extenders()[0].caption, "Flat &bottom");
+    EXPECT_EQ(form.Extenders()[1].caption, "A&pply");
+    // Within a menu only its own items count: Exit keeps its x.
+    EXPECT_EQ(form.Menu(MenuId::MNU_Exit).caption, "E&xit");
+}
+
 TEST_F(CommandsTest, MenuItemsCallTheirServices) {
     form->MenuClick(MenuId::MNU_Open);
     form->MenuClick(MenuId::MNU_Save);

@@ -295,6 +295,7 @@ void TemplateForm::ShowSheet() {
         }
     }
 
+    AssignAccessKeys();
     FitRowsIntoFrame();
 }
 
