@@ -49,6 +49,9 @@ protected:
     }
 };
 
+// Room kept beside a control scrolled into view, pixels.
+constexpr int kScrollMargin = 8;
+
 QString ElementName(const char* array, int k) {
     return QString("%1(%2)").arg(array).arg(k);
 }
@@ -89,7 +92,11 @@ TemplateFormWindow::TemplateFormWindow(TwipScale scale)
     // it: the tab key, an access key or the model.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != nullptr && client_->isAncestorOf(now)) {
-            scroll_->ensureWidgetVisible(now, 8, 8);
+            // The whole control, not only its text cursor.
+            const QRect place(now->mapTo(client_, QPoint(0, 0)), now->size());
+            scroll_->ensureVisible(place.center().x(), place.center().y(),
+                                   place.width() / 2 + kScrollMargin,
+                                   place.height() / 2 + kScrollMargin);
         }
     });
 
