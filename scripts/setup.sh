@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-svg-dev libgl-dev libmuparser-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus xdotool imagemagick openbox x11-utils valgrind
+  xvfb xauth dbus xdotool xclip imagemagick openbox x11-utils valgrind
   help2man dpkg-dev lintian qt6-wayland
 )
 
