@@ -233,10 +233,11 @@ desktop-keys)
   grep -qx "after Escape in the picture: 1" "$work/windows.txt" ||
     e2e_fail "Escape left the picture window open"
   [[ -f $work/calc/keys.cal ]] || e2e_fail "Ctrl+S did not save"
-  e2e_final host.log | grep -qx "  l = 45 mm" || e2e_fail "Ctrl+O did not open the saved length"
+  # The opened calculation goes back in a protocol of its own.
+  e2e_dialog host.log | grep -qx "    l = 45 mm" || e2e_fail "Ctrl+O did not open the saved length"
   grep -qP "^Stress area \\(nominal, ISO 898-1\\)\t84.3\tmm2$" "$work/clipboard.txt" ||
     e2e_fail "the results are not on the clipboard as tab-separated lines"
-  e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "Enter did not confirm"
+  e2e_dialog host.log | grep -q "return code 1 (confirmed)" || e2e_fail "Enter did not confirm"
   ;;
 bore-exit)
   e2e_final host.log | grep -q "return code 0 (cancelled)" || e2e_fail "Alt+F, X did not exit the bore"

@@ -249,6 +249,7 @@ std::unique_ptr<QComboBox> TemplateFormWindow::MakeCombo(std::int16_t k) {
         if (!applying_ && form_ != nullptr && id) {
             form_->EntryTextChanged(id->element, text.toStdString());
         }
+        ShowCutText(*raw);
         emit EntriesChanged();
     });
     connect(raw, &QComboBox::activated, this, [this, raw](int index) {

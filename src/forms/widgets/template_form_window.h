@@ -137,6 +137,9 @@ private:
     void LayOutRoom();
     void UpdateTabOrder();
     bool EntryKey(std::int16_t k, QKeyEvent* event);
+    void ShowCutText(QComboBox& combo);
+    // Where an entry field keeps its parameter's description.
+    static constexpr const char* kDescriptionProperty = "descript";
     void BuildMenus();
     void NotifyClosed();
 
