@@ -496,6 +496,9 @@ void TemplateFormWindow::resizeEvent(QResizeEvent* event) {
 
 void TemplateFormWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // Shown, the menu bar has its real height: the window takes it too.
+    natural_ = {};
+    FitWindow();
     // Moved to a screen of another size, the window fits that one.
     if (!followsScreen_ && windowHandle() != nullptr) {
         followsScreen_ = true;
