@@ -4,14 +4,18 @@
 // grows faster than the catalogue. Its goal is a time of its own (40 ms at 254
 // sheets); the start-ups are in startup_bench.
 //
-// Two cases:
-// - Cold: what a start-up does. Every iteration loads a fresh copy of the
-//   catalogue under a new path, so the data library parses and compiles every
-//   data file and every ini file is read once; the memory the previous
+// Three cases:
+// - Cold: the first start-up after a change. Every iteration loads a fresh
+//   copy of the catalogue under a new path with an empty catalogue cache, so
+//   the data library parses and compiles every data file, every ini file is
+//   read once and the catalogue cache is written; the memory the previous
 //   iteration freed is handed back to the system first. The operating system's
 //   file cache is warm (the copies were just written).
-// - Warm: the catalogue loaded again with the library's file caches filled,
-//   which isolates the work of the loader and the library's calls.
+// - Cached: every later start-up: the same fresh copies, each with its
+//   catalogue cache filled by an untimed load before.
+// - Warm: the catalogue loaded again with the library's file caches filled
+//   and no catalogue cache, which isolates the work of the loader and the
+//   library's calls.
 // Freeing the loaded catalogue is not timed: a start-up never does it.
 //
 // Instruction counts for comparing changes (deterministic, unlike the times):
@@ -58,12 +62,13 @@ struct DataSession {
     DataSession& operator=(const DataSession&) = delete;
     ~DataSession() { data.Lib_Cbf_CloseData(handle); }
 
-    bool Load(const Catalogue& catalogue, KDDBSheets& sheets, std::size_t expected) {
+    bool Load(const Catalogue& catalogue, KDDBSheets& sheets, std::size_t expected,
+              const std::optional<fs::path>& cache) {
         ::setenv("TESSARON_HOME", catalogue.root.c_str(), 1);
         CatalogFiles files;
         CatalogContext context{
             data, handle, "ISO", "en", messages, cursor, catalogue.root / "partcalc.ini"};
-        return LoadSheets(sheets, files, context) && sheets.Sheets.Count() == expected;
+        return LoadSheets(sheets, files, context, cache) && sheets.Sheets.Count() == expected;
     }
 };
 
@@ -82,8 +87,14 @@ struct MemoryUse {
 
 // The timed load, kept out of line so that callgrind can collect exactly it.
 [[gnu::noinline]] bool TimedLoad(DataSession& session, const Catalogue& catalogue,
-                                 KDDBSheets& sheets, std::size_t expected) {
-    return session.Load(catalogue, sheets, expected);
+                                 KDDBSheets& sheets, std::size_t expected,
+                                 const std::optional<fs::path>& cache) {
+    return session.Load(catalogue, sheets, expected, cache);
+}
+
+// The catalogue cache of a catalogue copy: a folder of its own.
+fs::path CacheOf(const Catalogue& catalogue) {
+    return catalogue.root / "cache" / "partcalc";
 }
 
 void BM_LoadCatalogueWarm(benchmark::State& state) {
@@ -92,7 +103,7 @@ void BM_LoadCatalogueWarm(benchmark::State& state) {
     LetFilesAge();
     DataSession session;
     std::optional<KDDBSheets> sheets(std::in_place);
-    if (!session.Load(catalogue, *sheets, count)) {
+    if (!session.Load(catalogue, *sheets, count, std::nullopt)) {
         state.SkipWithError("the catalogue did not load");
         return;
     }
@@ -100,7 +111,7 @@ void BM_LoadCatalogueWarm(benchmark::State& state) {
         state.PauseTiming();
         sheets.emplace();
         state.ResumeTiming();
-        if (!TimedLoad(session, catalogue, *sheets, count)) {
+        if (!TimedLoad(session, catalogue, *sheets, count, std::nullopt)) {
             state.SkipWithError("the catalogue did not load");
             break;
         }
@@ -110,7 +121,7 @@ void BM_LoadCatalogueWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCatalogueWarm)->Arg(64)->Arg(128)->Arg(254)->Unit(benchmark::kMillisecond);
 
-void BM_LoadCatalogueCold(benchmark::State& state) {
+void LoadFreshCopies(benchmark::State& state, bool cached) {
     const auto count = static_cast<std::size_t>(state.range(0));
     // Every iteration gets a catalogue under a path the library has not seen.
     std::vector<std::unique_ptr<Catalogue>> copies;
@@ -118,8 +129,20 @@ void BM_LoadCatalogueCold(benchmark::State& state) {
         copies.push_back(std::make_unique<Catalogue>(static_cast<int>(count)));
     }
     LetFilesAge();
-    DataSession session;
+    auto session = std::make_unique<DataSession>();
     std::optional<KDDBSheets> sheets;
+    if (cached) {
+        for (const auto& copy : copies) {
+            KDDBSheets filling;
+            if (!session->Load(*copy, filling, count, CacheOf(*copy))) {
+                state.SkipWithError("the catalogue did not load");
+                return;
+            }
+        }
+        // The library has seen these paths: a start-up has not.
+        session.reset();
+        session = std::make_unique<DataSession>();
+    }
     std::size_t next = 0;
     double heapBytes = 0;
     double faults = 0;
@@ -130,7 +153,8 @@ void BM_LoadCatalogueCold(benchmark::State& state) {
         ::malloc_trim(0);
         const auto before = MemoryUse::Now();
         state.ResumeTiming();
-        if (!TimedLoad(session, *copies[next++], *sheets, count)) {
+        const Catalogue& copy = *copies[next++];
+        if (!TimedLoad(*session, copy, *sheets, count, CacheOf(copy))) {
             state.SkipWithError("the catalogue did not load");
             break;
         }
@@ -146,6 +170,16 @@ void BM_LoadCatalogueCold(benchmark::State& state) {
         benchmark::Counter(heapBytes / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
+void BM_LoadCatalogueCold(benchmark::State& state) {
+    LoadFreshCopies(state, false);
+}
+void BM_LoadCatalogueCached(benchmark::State& state) {
+    LoadFreshCopies(state, true);
+}
+BENCHMARK(BM_LoadCatalogueCached)
+    ->Arg(254)
+    ->Iterations(kColdIterations)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCatalogueCold)
     ->Arg(64)
     ->Arg(128)

@@ -68,7 +68,7 @@ Catalogue::~Catalogue() {
 }
 
 void LetFilesAge() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 }
 
 } // namespace partcalc::bench

@@ -28,8 +28,9 @@ struct Catalogue {
     ~Catalogue();
 };
 
-// The ini layer does not trust a file changed in the last 50 ms; an installed
-// catalogue is older than that.
+// The ini layer does not trust a file changed in the last 50 ms, nor the
+// catalogue cache one changed in the last 2 s; an installed catalogue is older
+// than that.
 void LetFilesAge();
 
 } // namespace partcalc::bench

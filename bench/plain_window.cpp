@@ -1,6 +1,12 @@
-// The plain-Qt floor of the module's window: the same widgets built the way a
-// plain Qt program builds them, ending at the first painted frame.
-//   plain_window TABS ROW_ITEMS RESULTS PICTURE.svg|- [TAB_IMAGE...]
+// The plain-Qt floor of the module's window: the same widgets, ending at the
+// first painted frame.
+//   plain_window [--naive] TABS ROW_ITEMS RESULTS PICTURE.svg|- [TAB_IMAGE...]
+// By default the widgets are built the way the module builds them: its tab bar
+// (SheetTabBar, which measures each tab once) and its entry fields
+// (EntryComboBox: one shared bare completer, the list popup made when it first
+// opens). With --naive they are built the way a plain Qt program builds them
+// (QTabBar, QComboBox::setEditable), which pays a relayout of every tab per
+// inserted tab and a completer per combo box: a floor the module beats.
 // TABS tabs in a tab bar, the first ones with the given images as icons; one
 // row per entry of ROW_ITEMS (comma-separated list sizes: a label, an editable
 // combo box holding that many items, a unit); a results list of RESULTS rows
@@ -13,9 +19,12 @@
 // calc.ini, places in twips, tab order, proofs), the session and the host's bus.
 // It does read and draw the picture and read the tab images, as the module does.
 #include "first_paint.h"
+#include "forms/widgets/entry_combo_box.h"
+#include "forms/widgets/sheet_tab_bar.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,7 +81,11 @@ void AddMenus(QMenuBar& bar) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     bench::EndProcessAtFirstPaint();
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    const bool naive = arguments.size() > 1 && arguments[1] == "--naive";
+    if (naive) {
+        arguments.removeAt(1);
+    }
     if (arguments.size() < 5) {
         return 2;
     }
@@ -89,7 +102,7 @@ int main(int argc, char** argv) {
     window.setCentralWidget(client);
     auto* column = new QVBoxLayout(client);
 
-    auto* tabBar = new QTabBar(client);
+    QTabBar* tabBar = naive ? new QTabBar(client) : new partcalc::SheetTabBar(client);
     tabBar->setExpanding(false);
     tabBar->setUsesScrollButtons(true);
     for (int t = 0; t < tabs; ++t) {
@@ -108,10 +121,16 @@ int main(int argc, char** argv) {
     column->addLayout(page);
     auto* frame = new QGroupBox("Parameters", client);
     auto* grid = new QGridLayout(frame);
+    const auto bareCompleter = partcalc::EntryComboBox::MakeBareCompleter();
     for (int r = 0; r < rowItems.size(); ++r) {
         grid->addWidget(new QLabel(QString("Parameter %1").arg(r + 1), frame), r, 0);
-        auto* combo = new QComboBox(frame);
-        combo->setEditable(true);
+        QComboBox* combo = nullptr;
+        if (naive) {
+            combo = new QComboBox(frame);
+            combo->setEditable(true);
+        } else {
+            combo = new partcalc::EntryComboBox(frame, *bareCompleter);
+        }
         const int items = rowItems[r].toInt();
         for (int i = 1; i <= items; ++i) {
             combo->addItem(QString::number(i * (r + 1)));

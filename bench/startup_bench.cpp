@@ -8,11 +8,20 @@
 // The floors, and what they leave out:
 // - bare: a Qt window with one line of text. It sets up the toolkit and the
 //   fonts and paints; no menus, tabs, rows or pictures, no file of ours.
-// - plain: plain_window, the same widgets as the module's window built by
-//   plain Qt (menus, a tab per sheet with its image, the rows of the first
-//   sheet with their lists, the results list, the SVG picture, the buttons).
-//   It reads the picture and the tab images but loads no sheet: no sheet list,
-//   data, proof, message or ini file, no host library, no form rules.
+// - plain: plain_window, the same widgets as the module's window (menus, a
+//   tab per sheet with its image, the rows of the first sheet with their
+//   lists, the results list, the SVG picture, the buttons), built with the
+//   module's own tricks: its tab bar that measures each tab once and its entry
+//   fields that share one bare completer. It reads the picture and the tab
+//   images but loads no sheet: no sheet list, data, proof, message or ini
+//   file, no host library, no form rules, no fonts from calc.ini.
+// - naive: the same built the plain Qt way (QTabBar, QComboBox::setEditable),
+//   which relays out every tab on each insert and builds a completer per box;
+//   it leaves out what plain leaves out and pays what the module avoids.
+//
+// The module runs twice an iteration: "module" with its catalogue cache filled
+// by an earlier start (every start after the first), "module_cold" with an
+// empty cache folder (the first start after a change, which also writes it).
 //
 // The sample installation's figures use its five part types; the generated
 // one 254 sheets of 40 parameters (generated_catalogue.h).
@@ -45,6 +54,7 @@ namespace fs = std::filesystem;
 
 struct ProcessEnd {
     double milliseconds = 0;
+    double cpuMilliseconds = 0;
     double peakMiB = 0;
 };
 
@@ -90,7 +100,11 @@ std::optional<ProcessEnd> RunProgram(const std::string& program,
     }
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;
-    return ProcessEnd{elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ProcessEnd{elapsed.count(), ms(usage.ru_utime) + ms(usage.ru_stime),
+                      static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 // The same under callgrind: the program's instructions, in millions.
@@ -130,6 +144,7 @@ public:
             return false;
         }
         Add(name + "_ms", end->milliseconds);
+        Add(name + "_cpu_ms", end->cpuMilliseconds);
         Add(name + "_peak_MiB", end->peakMiB);
         return true;
     }
@@ -171,6 +186,29 @@ private:
 
 const std::vector<std::string> kModuleArguments{"/C_BASE", "BENCH"};
 
+// The module's start-ups with a filled and with an empty catalogue cache.
+class ModuleRuns {
+public:
+    ModuleRuns(std::string program, const fs::path& root)
+        : program_(std::move(program)), warm_(root / "cache-warm"), cold_(root / "cache-cold") {
+        UseCache(warm_);
+        RunProgram(program_, kModuleArguments); // fills it
+    }
+    bool Run(Figures& figures) {
+        fs::remove_all(cold_);
+        UseCache(cold_);
+        const bool cold = figures.Run("module_cold", program_, kModuleArguments);
+        UseCache(warm_);
+        return cold && figures.Run("module", program_, kModuleArguments);
+    }
+
+private:
+    static void UseCache(const fs::path& folder) { ::setenv("XDG_CACHE_HOME", folder.c_str(), 1); }
+    std::string program_;
+    fs::path warm_;
+    fs::path cold_;
+};
+
 void UseOffscreenWithoutDisplay() {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -211,6 +249,11 @@ FirstSheet ReadFirstSheet(const fs::path& dataFile) {
     return sheet;
 }
 
+std::vector<std::string> Naive(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "--naive");
+    return arguments;
+}
+
 void BM_StartupSample(benchmark::State& state) {
     UseOffscreenWithoutDisplay();
     const fs::path root = NewDirectory("partcalc-sample");
@@ -228,10 +271,12 @@ void BM_StartupSample(benchmark::State& state) {
             plain.push_back((cbf / (std::string(name) + ".bmp")).string());
         }
         Figures figures(state);
+        ModuleRuns module(installation.Program(), root);
         for (auto _ : state) {
             if (!figures.Run("bare", PARTCALC_BARE_WINDOW, {}) ||
                 !figures.Run("plain", PARTCALC_PLAIN_WINDOW, plain) ||
-                !figures.Run("module", installation.Program(), kModuleArguments)) {
+                !figures.Run("naive", PARTCALC_PLAIN_WINDOW, Naive(plain)) ||
+                !module.Run(figures)) {
                 break;
             }
         }
@@ -251,13 +296,14 @@ void BM_StartupGenerated(benchmark::State& state) {
     for (int p = 1; p <= kParameters; ++p) {
         rowItems += (p > 1 ? "," : "") + std::to_string(p % 2 == 0 ? kListItems : 0);
     }
+    const std::vector<std::string> plain{std::to_string(sheets), rowItems, "1", "-"};
     LetFilesAge();
     Figures figures(state);
+    ModuleRuns module(installation.Program(), catalogue.root);
     for (auto _ : state) {
         if (!figures.Run("bare", PARTCALC_BARE_WINDOW, {}) ||
-            !figures.Run("plain", PARTCALC_PLAIN_WINDOW,
-                         {std::to_string(sheets), rowItems, "1", "-"}) ||
-            !figures.Run("module", installation.Program(), kModuleArguments)) {
+            !figures.Run("plain", PARTCALC_PLAIN_WINDOW, plain) ||
+            !figures.Run("naive", PARTCALC_PLAIN_WINDOW, Naive(plain)) || !module.Run(figures)) {
             break;
         }
     }

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus xdotool xclip imagemagick openbox x11-utils valgrind
   help2man dpkg-dev lintian qt6-wayland
+  xclip jq locales
 )
 
 missing=()
@@ -18,14 +19,22 @@ for package in "${packages[@]}"; do
   fi
 done
 
-if ((${#missing[@]} == 0)); then
-  exit 0
-fi
-
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   sudo=(sudo)
 fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if ((${#missing[@]} > 0)); then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The end-to-end tests type under a decimal-comma locale and an English one;
+# Debian ships the locales' sources, not the compiled locales.
+for locale in de_DE en_US; do
+  if ! locale -a 2> /dev/null | grep -qix "$locale.utf-\?8"; then
+    echo "Generating the locale $locale.UTF-8"
+    "${sudo[@]}" localedef -i "$locale" -c -f UTF-8 -A /usr/share/locale/locale.alias "$locale.UTF-8"
+  fi
+done

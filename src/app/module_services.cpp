@@ -1,5 +1,6 @@
 #include "app/module_services.h"
 
+#include "forms/model/measured_entry.h"
 #include "forms/model/template_form.h"
 #include "services/dbus_host_objects.h"
 #include "services/paced_event_pump.h"
@@ -61,8 +62,9 @@ void ModuleServices::PasteCalculation(const std::string& identifier, const std::
 void ModuleServices::MeasureIntoControl(std::int16_t element) {
     if (form_ != nullptr) {
         TemplateForm& form = *form_;
+        MeasuredEntry rows(form);
         host_.MeasureIntoControl(
-            {form, [&form](std::int16_t k) { form.FocusEntry(k); }, [&form] { form.Beep(); }},
+            {rows, [&form](std::int16_t k) { form.FocusEntry(k); }, [&form] { form.Beep(); }},
             element);
     }
 }

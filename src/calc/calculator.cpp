@@ -1,6 +1,7 @@
 #include "calc/calculator.h"
 
 #include "checks/sheet_checks.h"
+#include "forms/model/entry_reading.h"
 #include "forms/model/entry_rules.h"
 #include "forms/model/results_texts.h"
 #include "forms/model/sheet_values.h"
@@ -11,7 +12,6 @@
 #include "util/file_paths.h"
 #include "util/host_ini_keys.h"
 #include "util/ini_file.h"
-#include "util/number_text.h"
 #include "util/text_utils.h"
 
 #include <exception>
@@ -57,51 +57,36 @@ std::string KeyNames(const Sheet& sheet) {
     return Joined(keys);
 }
 
-// The text a number field holds after the value was typed into it key by key
-// and the field was left, or nothing when the field would refuse a key.
-std::optional<std::string> TypedNumber(std::string_view value) {
-    std::string text;
-    for (const char c : value) {
-        const KeyDecision decision =
-            FilterNumberKey(text, static_cast<int>(text.size()), 0,
-                            static_cast<char32_t>(static_cast<unsigned char>(c)));
-        if (decision.key == 0 || decision.key > 0x7F) {
-            return std::nullopt;
-        }
-        text += static_cast<char>(decision.key);
-    }
-    return CompleteNumberText(text);
-}
-
 // The entry text of a command-line value, or why the form would not take it.
+// A yes/no value may also be given as the flag the protocol holds.
 std::string EntryOfGivenValue(const Parameter& P, const std::string& value,
                               const MessageTable& messages, std::string& error) {
-    std::string text;
-    if (P.Format == "b") {
-        const std::string yes = FlagToBoolText(messages, "1");
-        const std::string no = FlagToBoolText(messages, "0");
-        if (value == "1" || value == "0") {
-            text = FlagToBoolText(messages, value);
-        } else if (EqualsIgnoreCase(value, yes) || EqualsIgnoreCase(value, no)) {
-            text = EqualsIgnoreCase(value, yes) ? yes : no;
-        } else {
-            error = P.Key + "=" + value + ": a yes/no value takes 1, 0, \"" + yes + "\" or \"" +
-                    no + "\"";
-            return {};
+    const std::string given =
+        P.Format == "b" && (value == "1" || value == "0") ? FlagToBoolText(messages, value) : value;
+    if (auto accepted = AcceptedEntry(P, given, messages)) {
+        return *std::move(accepted);
+    }
+    switch (KindOfEntry(P)) {
+    case EntryKind::YesNo:
+        error = P.Key + "=" + value + ": a yes/no value takes 1, 0, \"" +
+                FlagToBoolText(messages, "1") + "\" or \"" + FlagToBoolText(messages, "0") + "\"";
+        break;
+    case EntryKind::StrictList:
+        // A list of numbers says first that the entry is none.
+        if (IsTextFormat(P.Format) || CleanNumberText(value)) {
+            error = P.Key + "=" + value + ": not an item of its list (" + Joined(P.VList) + ")";
+            break;
         }
-    } else if (IsTextFormat(P.Format)) {
-        text = Trim(value);
-    } else if (const auto typed = TypedNumber(Trim(value))) {
-        text = *typed;
-    } else {
+        [[fallthrough]];
+    case EntryKind::Number:
         error = P.Key + "=" + value + ": not a number";
-        return {};
+        break;
+    case EntryKind::Text:
+        error = P.Key + "=" + value + ": longer than " + std::to_string(EntryLengthLimit()) +
+                " characters";
+        break;
     }
-    if (P.VType == "L" && !text.empty() && LookupItem(P.VList, text) == -1) {
-        error = P.Key + "=" + value + ": not an item of its list (" + Joined(P.VList) + ")";
-        return {};
-    }
-    return text;
+    return {};
 }
 
 // Confirm's steps without a window or a host to answer.
@@ -218,8 +203,6 @@ void Calculator::Evaluate(const Catalogue& catalogue, std::size_t position,
     ComputeSheetValues(data_, session_, dataFile, sheet, entries,
                        [&](const TempParameter& T, const std::string& text) {
                            ReportedValue value{T.Key, {}, text, T.Unit, std::nullopt};
-                           // What the protocol library writes for this text.
-                           NormalizeDecimalPoint(value.value);
                            if (session_.DataStatus != kSuccess || text.empty()) {
                                std::string reason;
                                if (session_.DataStatus != kSuccess) {

@@ -1,5 +1,6 @@
 #include "catalog/catalog_loading.h"
 
+#include "catalog/catalogue_cache.h"
 #include "session/messages.h"
 #include "util/file_paths.h"
 #include "util/host_ini_keys.h"
@@ -219,15 +220,93 @@ Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_v
     return Sheets.Sheets.Add(std::move(sheet));
 }
 
-bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& context) {
+namespace {
+
+// Every file and folder a load reads, found as the loader and the data library
+// find them, before the load reads them.
+std::vector<FileStamp> StampsOfSources(const std::string& dataDirectory,
+                                       const CatalogFiles& files) {
+    std::vector<FileStamp> stamps;
+    stamps.reserve(2 * files.SheetFiles.size() + 2);
+    const std::string proofFolder = JoinPath(dataDirectory, "PROOF");
+    stamps.push_back(StampOf(ResolveCaseInsensitive(files.CbfDirectory).string(), FollowLink::Yes));
+    stamps.push_back(StampOf(ResolveCaseInsensitive(proofFolder).string(), FollowLink::Yes));
+    for (const std::string& entry : files.SheetFiles) {
+        stamps.push_back(
+            StampOf(ResolveCaseInsensitive(files.CbfDirectory + entry).string(), FollowLink::Yes));
+        if (entry.find('.') == std::string::npos) {
+            continue; // the load ends at this entry and keeps nothing
+        }
+        // The ini layer opens proof files without following a link.
+        stamps.push_back(
+            StampOf(IniFilePath(ProofFilePath(dataDirectory, entry)).string(), FollowLink::No));
+    }
+    return stamps;
+}
+
+// The message texts the catalogue holds: yes and no of the yes/no rows, and
+// the extenders' captions.
+std::vector<UsedMessage> MessagesOf(const Collection<Sheet>& sheets, const MessageTable& messages) {
+    std::vector<UsedMessage> used;
+    for (const int number : {kYesMessage, kNoMessage}) {
+        used.push_back({static_cast<std::int16_t>(number), MessageText(messages, number)});
+    }
+    for (const Sheet& sheet : sheets) {
+        for (const Extender& extender : sheet.Extenders) {
+            const std::int16_t number =
+                CaptionNumber(GetPiece(extender.sSet, 0, ";"), extender.index);
+            used.push_back({number, MessageText(messages, number)});
+        }
+    }
+    return used;
+}
+
+void KeepInCache(const std::filesystem::path& folder, CatalogueSources sources,
+                 const KDDBSheets& Sheets, const std::string& dataDirectory,
+                 const CatalogFiles& files, const MessageTable& messages) {
+    // A file changed while it was read, or so recently that a change to come
+    // could keep its stamp, would make the cache outlive it.
+    if (StampsOfSources(dataDirectory, files) != sources.stamps) {
+        return;
+    }
+    for (const FileStamp& stamp : sources.stamps) {
+        if (StampTooRecent(stamp)) {
+            return;
+        }
+    }
+    sources.messages = MessagesOf(Sheets.Sheets, messages);
+    if (!WriteCatalogueCache(folder, sources, Sheets.Sheets)) {
+        TraceStep("Cannot write the catalogue cache in " + folder.string());
+    }
+}
+
+} // namespace
+
+bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& context,
+                const std::optional<std::filesystem::path>& cacheFolder) {
     CWaitCursor wait(context.cursor);
     wait.SetCursor(kHourglass);
     if (!ReadSheetList(context.sheetList, files.SheetFiles)) {
         return false;
     }
-    files.CbfDirectory = JoinPath(DataDirectory(), "CBF") + "/";
+    const std::string dataDirectory = DataDirectory();
+    files.CbfDirectory = JoinPath(dataDirectory, "CBF") + "/";
     if (files.SheetFiles.empty()) {
         throw CatalogError("the sheet list " + context.sheetList.string() + " names no sheet");
+    }
+    const bool cached = cacheFolder && !cacheFolder->empty();
+    CatalogueSources sources;
+    if (cached) {
+        sources.key = {context.sheetList.string(), files.SheetFiles, dataDirectory,
+                       context.standard, context.language};
+        const auto file = CatalogueCacheFile(*cacheFolder, sources.key);
+        if (auto sheets = ReadCatalogueCache(file, sources.key, context.messages)) {
+            for (Sheet& sheet : *sheets) {
+                Sheets.Sheets.Add(std::move(sheet));
+            }
+            return true;
+        }
+        sources.stamps = StampsOfSources(dataDirectory, files);
     }
     for (const std::string& entry : files.SheetFiles) {
         context.data.Lib_Cbf_SetDataFile(context.dataHandle, files.CbfDirectory + entry);
@@ -237,6 +316,10 @@ bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& c
         context.data.Lib_Cbf_SetCurrPartIdx(context.dataHandle, 1);
         TraceStep("Lib_Cbf_SetCurrPartIdx");
         AddSheet(Sheets, context, entry);
+    }
+    if (cached) {
+        KeepInCache(*cacheFolder, std::move(sources), Sheets, dataDirectory, files,
+                    context.messages);
     }
     return true;
 }

@@ -5,9 +5,11 @@
 #include "session/message_table.h"
 #include "session/wait_cursor.h"
 #include "util/ini_document.h"
+#include "util/user_directories.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,7 +51,12 @@ bool ReadSheetList(const std::filesystem::path& file, std::vector<std::string>& 
 
 // Builds one sheet per entry of the sheet list. False when the list cannot be
 // read; throws CatalogError (or DuplicateKey) for a failure that ends loading.
-bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& context);
+// A catalogue that loaded whole is kept in `cacheFolder` and taken from there
+// on the next load while every file it was built from is as it was (none: no
+// cache). The data library then receives none of the loading's calls: every
+// later use of it names its data file, standard and language first.
+bool LoadSheets(KDDBSheets& Sheets, CatalogFiles& files, const CatalogContext& context,
+                const std::optional<std::filesystem::path>& cacheFolder = UserCacheDirectory());
 
 // Builds the sheet of `cbFile`, which the data library already has as its
 // current data file, and adds it to the catalogue.

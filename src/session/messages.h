@@ -58,6 +58,12 @@ inline constexpr int kNotHandedMessage = 19;
 inline constexpr std::string_view kNotHandedText =
     "The values could not be handed to the host. Try again, or close the window.";
 
+// Shown when a row holds an entry that the form does not hand on (a value from
+// the host or a file that is not an item of its list, not one clean number, not
+// yes or no): |1 is the row's label, |2 its entry.
+inline constexpr int kRefusedEntryMessage = 20;
+inline constexpr std::string_view kRefusedEntryText = "|1 does not take the entry \"|2\".";
+
 // The message a reference such as "45;l1;d" names, with |1, |2, ... replaced
 // by its arguments; the default when that message is empty or anything fails.
 std::string ComposeMessage(const MessageTable& table, std::string_view reference,

@@ -1,6 +1,5 @@
 #include "session/protocol_binding.h"
 
-#include "util/number_text.h"
 #include "util/text_utils.h"
 #include "util/trace.h"
 
@@ -23,6 +22,10 @@ std::string CText(std::string_view text) {
 }
 
 } // namespace
+
+std::size_t ProtocolValueLength() {
+    return kValueSize;
+}
 
 void ReportCallError(std::int32_t status, std::string_view name, const ReportSink& report) {
     if (status == 1 || !report) {
@@ -122,10 +125,8 @@ void ProtocolLibrary::Lib_Com_GetDataParam(std::string_view protocol, std::strin
 
 void ProtocolLibrary::Lib_Com_PutDataParam(std::string_view protocol, std::string_view key,
                                            std::string_view value, std::string_view unit) {
-    std::string pointValue(value);
-    NormalizeDecimalPoint(pointValue);
     if (auto* call = Entry<decltype(Com_PutDataParam)>("Com_PutDataParam")) {
-        KeepAndReport(call(CText(protocol).c_str(), CText(key).c_str(), pointValue.c_str(),
+        KeepAndReport(call(CText(protocol).c_str(), CText(key).c_str(), CText(value).c_str(),
                            CText(unit).c_str()),
                       "Com_PutDataParam");
     }

@@ -2,12 +2,16 @@
 
 #include "util/shared_library.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace partcalc {
+
+// The longest value the protocol hands back whole.
+std::size_t ProtocolValueLength();
 
 // Where the host-library wrappers send their failure texts. Production code
 // uses TraceStep; tests pass their own sink to read the texts back.
@@ -47,7 +51,7 @@ public:
     // but success with a non-blank value gives `defaultValue`; never reported.
     void Lib_Com_GetDataParam(std::string_view protocol, std::string_view key, std::string& value,
                               std::string& unit, std::string_view defaultValue);
-    // The value's decimal comma becomes a point before the call.
+    // The value goes as given: the form hands numbers over with a point.
     void Lib_Com_PutDataParam(std::string_view protocol, std::string_view key,
                               std::string_view value, std::string_view unit);
     void Lib_Com_GetDataFile(std::string_view protocol, std::string& file);

@@ -147,4 +147,16 @@ bool SplitNonEmpty(std::string& text, std::string_view separator,
     return true;
 }
 
+std::size_t Utf8Offset(std::string_view text, std::size_t characters) {
+    std::size_t offset = 0;
+    for (; offset < text.size() && characters > 0; --characters) {
+        ++offset;
+        // Continuation bytes belong to the character before them.
+        while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) {
+            ++offset;
+        }
+    }
+    return offset;
+}
+
 } // namespace partcalc

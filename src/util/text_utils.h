@@ -24,6 +24,10 @@ std::size_t HashIgnoreCase(std::string_view text);
 // Position of the first occurrence of needle in text ignoring ASCII case, or npos.
 std::size_t FindIgnoreCase(std::string_view text, std::string_view needle, std::size_t from = 0);
 
+// The byte offset of character `characters` of a UTF-8 text (the window
+// counts the caret in characters); the text's size past its end.
+std::size_t Utf8Offset(std::string_view text, std::size_t characters);
+
 // Splits at a one-character separator, dropping empty pieces. The caller's text
 // is left trimmed and ending with the separator; pieces stay untouched when
 // nothing usable was found (result false).

@@ -119,3 +119,39 @@ e2e_check_logs() {
   ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$work"/*.log ||
     e2e_fail "a sanitizer reported an error in the module or the host"
 }
+
+# e2e_oracle LOG SHEET: the round-trip oracle on what the host received. The
+# protocol's parameters are handed to the headless calculator as entries: each
+# must be one the form takes, and every computed value the host holds must be
+# the one the calculator computes from them.
+e2e_oracle() {
+  local log=$1 sheet=$2 final json key unit value line expected status=0
+  local -a entries=()
+  final=$(e2e_final "$log")
+  grep -q "return code 1 (confirmed)" <<< "$final" || e2e_fail "$log: the form did not confirm"
+  json=$("$bin/partcalc-calc" --profile "$work/profile" --json --sheet "$sheet") || true
+  while IFS='|' read -r key unit; do
+    line=$(grep -m1 "^  $key = " <<< "$final") || e2e_fail "$log: the protocol holds no $key"
+    value=${line#"  $key = "}
+    [[ -n $unit ]] && value=${value%" $unit"}
+    entries+=("$key=$value")
+  done < <(jq -r '.calculations[0].entries[] | "\(.key)|\(.unit)"' <<< "$json")
+  json=$("$bin/partcalc-calc" --profile "$work/profile" --json --sheet "$sheet" "${entries[@]}") ||
+    status=$?
+  ((status != 2)) ||
+    e2e_fail "$log: a parameter the form refuses reached the host: $(jq -r '.calculations[0].error' <<< "$json")"
+  while IFS='|' read -r key value unit; do
+    expected="  $key = $value"
+    [[ -n $unit && $unit != ND ]] && expected+=" $unit"
+    grep -qxF -- "$expected" <<< "$final" ||
+      e2e_fail "$log: the host holds '$(grep "^  $key = " <<< "$final")', the calculator computes '$expected'"
+  done < <(jq -r '.calculations[0].values[] | "\(.key)|\(.value)|\(.unit)"' <<< "$json")
+}
+
+# e2e_shot NAME: a picture of the screen for a person to look at, kept when
+# PARTCALC_E2E_SHOTS names a folder.
+e2e_shot() {
+  if [[ -n ${PARTCALC_E2E_SHOTS:-} ]]; then
+    import -window root "$PARTCALC_E2E_SHOTS/$1.png"
+  fi
+}

@@ -1,5 +1,7 @@
 #include "form_fixture.h"
+#include "session/messages.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -243,6 +245,53 @@ TEST_F(CommandsTest, CommandsRunTheFocusedFieldsLeaveRulesFirst) {
                       std::vector<std::string>{"SaveCalculationFile TEMPLATECALCULATION"});
         }
         f.services.onEnd = nullptr;
+    }
+}
+
+// A value that never had the focus (from the host, a file, an extender) is
+// checked like a typed one before anything leaves the form.
+TEST_F(CommandsTest, EveryRowIsCheckedBeforeAnythingLeaves) {
+    f.session.MessageTable.Store(kRefusedEntryMessage, "|1 refuses |2");
+    struct Way {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Way> ways = {
+        {"Confirm", [this] { form->Confirm(); }},
+        {"Check", [this] { form->Check(); }},
+        {"Save", [this] { form->MenuClick(MenuId::MNU_Save); }},
+    };
+    struct Bad {
+        std::int16_t row;
+        std::string text;
+        std::string shown; // what the view is told
+    };
+    const std::vector<Bad> bads = {
+        {6, "9.9", "Popup 6"},
+        {1, "45.5.7", "Caret 1 0 6"},
+        {2, "1 20", "Caret 2 0 4"},
+    };
+    for (const Way& way : ways) {
+        for (const Bad& bad : bads) {
+            SCOPED_TRACE(std::string(way.name) + " " + bad.text);
+            form->TypeEntryText(bad.row, bad.text);
+            form->EntryFocus(3);
+            f.services.calls.clear();
+            f.ui.messages.clear();
+            f.view.log.clear();
+            const int beeps = f.ui.beeps;
+            way.run();
+            EXPECT_TRUE(f.services.calls.empty());
+            EXPECT_EQ(f.ui.beeps, beeps + 1);
+            ASSERT_EQ(f.ui.messages.size(), 1u);
+            EXPECT_EQ(f.ui.messages[0].first,
+                      f.Row(static_cast<std::size_t>(bad.row)).Label1.caption + " refuses " +
+                          bad.text);
+            EXPECT_EQ(form->FocusedControl(), (ControlId{ControlKind::Combo_L, bad.row}));
+            const auto shown = f.view.Lines(bad.shown.substr(0, bad.shown.find(' ')));
+            EXPECT_NE(std::find(shown.begin(), shown.end(), bad.shown), shown.end());
+            form->TypeEntryText(bad.row, bad.row == 6 ? "8.8" : "10");
+        }
     }
 }
 

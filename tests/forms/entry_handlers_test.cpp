@@ -68,7 +68,7 @@ TEST_F(EntryHandlersTest, KeysAreFilteredOnlyInNumberFields) {
     const int before = f.ui.beeps;
     EXPECT_EQ(form->EntryKeyPress(1, U'x', 2, 0), 0u);
     EXPECT_EQ(f.ui.beeps, before + 1);
-    for (const std::int16_t k : std::vector<std::int16_t>{2, 3, 4}) {
+    for (const std::int16_t k : std::vector<std::int16_t>{2, 3}) {
         EXPECT_EQ(form->EntryKeyPress(k, U'x', 0, 0), U'x') << k;
         EXPECT_EQ(form->EntryKeyPress(k, U',', 0, 0), U',') << k;
     }
@@ -173,6 +173,77 @@ TEST_F(EntryHandlersTest, EveryChangeIsRemembered) {
     EXPECT_EQ(f.Row(2).Combo_L.text, "Copper");
     EXPECT_EQ(f.Row(3).Combo_L.text, "typed");
     EXPECT_EQ(f.Row(4).Combo_L.text, "No");
+}
+
+TEST_F(EntryHandlersTest, AYesNoRowTakesOnlyItsTwoTexts) {
+    f.session.MessageTable.Store(34, "Yes");
+    f.session.MessageTable.Store(35, "No");
+    const int before = f.ui.beeps;
+    // The key picks the text and selects what it completed.
+    EXPECT_EQ(form->EntryKeyPress(4, U'y', 2, 0), 0u);
+    EXPECT_EQ(f.Row(4).Combo_L.text, "Yes");
+    EXPECT_EQ(f.view.Lines("Caret").back(), "Caret 4 1 2");
+    EXPECT_EQ(f.ui.beeps, before);
+    // Flags and synonyms that the data library would read as yes are refused.
+    for (const char32_t key : {U'1', U't', U'0'}) {
+        EXPECT_EQ(form->EntryKeyPress(4, key, 0, 3), 0u);
+        EXPECT_EQ(f.Row(4).Combo_L.text, "Yes");
+    }
+    EXPECT_EQ(f.ui.beeps, before + 3);
+}
+
+TEST_F(EntryHandlersTest, TheLengthLimitBeepsInsteadOfCutting) {
+    const std::string full(EntryLengthLimit(), '7');
+    for (const std::int16_t k : std::vector<std::int16_t>{1, 3}) {
+        form->EntryTextChanged(k, full);
+        const int before = f.ui.beeps;
+        EXPECT_EQ(form->EntryKeyPress(k, U'8', static_cast<int>(full.size()), 0), 0u) << k;
+        EXPECT_EQ(f.ui.beeps, before + 1) << k;
+        // Typing over a selection keeps the length.
+        EXPECT_EQ(form->EntryKeyPress(k, U'8', 0, 1), U'8') << k;
+    }
+}
+
+TEST_F(EntryHandlersTest, APasteGoesThroughTheRulesOfTyping) {
+    form->EntryTextChanged(1, "12");
+    const int before = f.ui.beeps;
+    EXPECT_FALSE(form->EntryPaste(1, 0, 2, "1,234.5"));
+    EXPECT_FALSE(form->EntryPaste(1, 0, 2, "1 20"));
+    EXPECT_FALSE(form->EntryPaste(1, 0, 2, std::string(100000, '1')));
+    EXPECT_EQ(f.Row(1).Combo_L.text, "12");
+    EXPECT_EQ(f.ui.beeps, before + 3);
+
+    f.view.log.clear();
+    EXPECT_TRUE(form->EntryPaste(1, 2, 0, ",5"));
+    EXPECT_EQ(f.Row(1).Combo_L.text, "12.5");
+    EXPECT_EQ(f.view.Lines("Text"), std::vector<std::string>{"Text 1 12.5"});
+    EXPECT_EQ(f.view.Lines("Caret").back(), "Caret 1 4 0");
+    EXPECT_EQ(f.ui.beeps, before + 3);
+
+    // A text row keeps the comma.
+    EXPECT_TRUE(form->EntryPaste(3, 0, 0, "M6, zinc plated"));
+    EXPECT_EQ(f.Row(3).Combo_L.text, "M6, zinc plated");
+}
+
+TEST_F(EntryHandlersTest, StepTabGoesRoundTheEnds) {
+    const std::vector<std::pair<int, std::size_t>> steps = {{1, 2}, {1, 1}, {-1, 2}, {-1, 1}};
+    for (const auto& [delta, expected] : steps) {
+        form->StepTab(delta);
+        EXPECT_EQ(form->SelectedTab(), expected) << delta;
+    }
+    EXPECT_EQ(f.view.Lines("TabSelected").size(), 4u);
+}
+
+TEST_F(EntryHandlersTest, AMeasurementForAnotherSheetIsDropped) {
+    const std::size_t bolt = form->SelectedTab();
+    EXPECT_TRUE(form->TypeMeasuredText(bolt, 1, "42"));
+    EXPECT_EQ(f.Row(1).Combo_L.text, "42");
+    form->TabClick(2);
+    const std::string before = f.Row(1).Combo_L.text;
+    const int beeps = f.ui.beeps;
+    EXPECT_FALSE(form->TypeMeasuredText(bolt, 1, "43"));
+    EXPECT_EQ(f.Row(1).Combo_L.text, before);
+    EXPECT_EQ(f.ui.beeps, beeps + 1);
 }
 
 TEST_F(EntryHandlersTest, EventsForMissingFieldsAreIgnored) {

@@ -236,6 +236,20 @@ TEST_F(ProtocolValuesTest, StoringWritesTheSheetEveryRowAndEveryComputedValue) {
     EXPECT_EQ(Param("OUT", "hardened").value, "0");
 }
 
+// The decimal point rule is for number rows: a text row keeps its commas, and
+// a comma user's number reaches the data library and the host with a point.
+TEST_F(ProtocolValuesTest, OnlyNumberRowsTurnTheirCommaIntoAPoint) {
+    f.environment.decimalSeparator = ',';
+    TemplateForm& form = Start();
+    form.TabClick(2);
+    form.TypeEntryText(1, "12,5");
+    form.TypeEntryText(3, "M6, zinc plated");
+    form.StoreProtocolValues("OUT");
+    EXPECT_EQ(Param("OUT", "l").value, "12.5");
+    EXPECT_EQ(Param("OUT", "half").value, "6.25");
+    EXPECT_EQ(Param("OUT", "name").value, "M6, zinc plated");
+}
+
 TEST_F(ProtocolValuesTest, StoredValuesLoadBack) {
     TemplateForm& form = Start();
     form.TabClick(2);

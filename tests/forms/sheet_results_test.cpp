@@ -112,7 +112,9 @@ protected:
     }
 };
 
-TEST_F(SheetResultsTest, ValuesFollowTheEntriesInTheUsersNumberFormat) {
+// The pane shows what the host receives, also to a decimal-comma user: a
+// value written otherwise would read as another number than the stored one.
+TEST_F(SheetResultsTest, ValuesFollowTheEntriesInTheHostsNumberFormat) {
     TemplateForm& form = Start();
     ASSERT_EQ(form.SelectedTab(), 1u);
     const SheetResults& results = Model().Recompute();
@@ -127,7 +129,22 @@ TEST_F(SheetResultsTest, ValuesFollowTheEntriesInTheUsersNumberFormat) {
     form.TypeEntryText(1, "12,5");
     form.TypeEntryText(2, "4");
     form.TypeEntryText(3, " S355 ");
-    EXPECT_EQ(Values(), (std::vector<std::string>{"50", "355", "3,125"}));
+    EXPECT_EQ(Values(), (std::vector<std::string>{"50", "355", "3.125"}));
+}
+
+// A row the form would refuse on confirm leaves no verdict standing, and its
+// mark says why.
+TEST_F(SheetResultsTest, ARefusedRowLeavesNoVerdict) {
+    TemplateForm& form = Start();
+    ASSERT_TRUE(Model().Recompute().EveryProofPasses());
+    form.TypeEntryText(1, "12,5.7");
+    const SheetResults& results = Model().Recompute();
+    EXPECT_FALSE(results.EveryProofPasses());
+    ASSERT_EQ(results.refused.size(), 1u);
+    EXPECT_EQ(results.refused[0].row, 1);
+    EXPECT_EQ(
+        results.MessagesOfRow(1),
+        std::vector<std::string>{f.Row(1).Label1.caption + " does not take the entry \"12,5.7\"."});
 }
 
 TEST_F(SheetResultsTest, AnUnreadableValueHasAReasonAndTheOthersStay) {

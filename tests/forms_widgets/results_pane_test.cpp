@@ -5,14 +5,17 @@
 #include "forms/widgets/results_pane.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -107,6 +110,44 @@ TEST_F(ResultsPaneTest, AFailingProofMarksItsRowAndCheckSaysWhenAllPass) {
     // The next change of an entry makes the status old news.
     Retype(1, "7");
     EXPECT_EQ(pane->Status()->accessibleName(), "");
+}
+
+TEST_F(ResultsPaneTest, WithoutASheetThereIsNoVerdict) {
+    Start();
+    pane->ShowResults(SheetResults{}, session.MessageTable);
+    EXPECT_EQ(pane->Proofs()->text(), "");
+}
+
+// What reaches a field other than by typing goes through the form's rules.
+TEST_F(ResultsPaneTest, PastesAndTheWheelFollowTheEntryRules) {
+    Start();
+    QComboBox* d = window->Combo_L(1);
+    const QString before = d->currentText();
+    // A wheel notch over a field without the focus changes nothing.
+    window->Combo_L(2)->setFocus(Qt::MouseFocusReason);
+    QWheelEvent wheel(QPointF(5, 5), d->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(d, &wheel);
+    EXPECT_EQ(d->currentText(), before);
+
+    // A paste that is not one clean number is refused with a beep, not cut.
+    d->setFocus(Qt::MouseFocusReason);
+    d->lineEdit()->selectAll();
+    const int beeps = recordingUi.beeps;
+    // Ctrl+V as X11 sends it: the key with the control character 0x16.
+    const auto paste = [d] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+        QApplication::sendEvent(d, &press);
+    };
+    QApplication::clipboard()->setText("1 20");
+    paste();
+    EXPECT_EQ(d->currentText(), before);
+    EXPECT_EQ(recordingUi.beeps, beeps + 1);
+    QApplication::clipboard()->setText("7,5");
+    d->lineEdit()->selectAll();
+    paste();
+    EXPECT_EQ(d->currentText(), QString("7") + QChar(form->DecimalSeparator()) + "5");
+    EXPECT_EQ(form->Rows()[0].Combo_L.text, d->currentText().toStdString());
 }
 
 TEST_F(ResultsPaneTest, RowsAndButtonsHaveNamesAndDescriptions) {

@@ -161,9 +161,9 @@ TEST_F(TemplateFormWindowTest, NumericFieldsFilterTypedKeys) {
         EXPECT_EQ(form->Rows()[0].Combo_L.text, c.after);
         EXPECT_EQ(recordingUi.beeps - beeps, c.beeps);
     }
-    // A wholly selected number: a point is refused, a digit replaces it.
+    // A wholly selected number: a point or a digit types over it.
     Retype(1, ".");
-    EXPECT_EQ(Text(1), "1.512");
+    EXPECT_EQ(Text(1), ".");
     Retype(1, "8");
     EXPECT_EQ(Text(1), "8");
     // Text fields take any key.

@@ -75,12 +75,12 @@ TEST_F(ProtocolBindingTest, PassesArgumentsAndBuffersInOrder) {
              unit = "ND", p.Lib_Com_GetDataParam("P1", "d", text, unit, "");
          },
          "Com_GetDataParam(\"P1\",\"d\",[50],[2:ND])"},
-        {[](ProtocolLibrary& p) { p.Lib_Com_PutDataParam("P1", "d", "12,5", "mm"); },
+        // The value goes as given: a text row keeps its commas, and the form
+        // hands every number row over with a point already.
+        {[](ProtocolLibrary& p) { p.Lib_Com_PutDataParam("P1", "d", "12.5", "mm"); },
          "Com_PutDataParam(\"P1\",\"d\",\"12.5\",\"mm\")"},
-        {[](ProtocolLibrary& p) { p.Lib_Com_PutDataParam("P1", "d", "12,", ""); },
-         "Com_PutDataParam(\"P1\",\"d\",\"12\",\"\")"},
-        {[](ProtocolLibrary& p) { p.Lib_Com_PutDataParam("P1", "d", "1,2,3", "ND"); },
-         "Com_PutDataParam(\"P1\",\"d\",\"1.2,3\",\"ND\")"},
+        {[](ProtocolLibrary& p) { p.Lib_Com_PutDataParam("P1", "t", "M6, zinc plated", ""); },
+         "Com_PutDataParam(\"P1\",\"t\",\"M6, zinc plated\",\"\")"},
         {[&](ProtocolLibrary& p) { p.Lib_Com_GetDataFile("P1", text); },
          "Com_GetDataFile(\"P1\",[200])"},
         {[](ProtocolLibrary& p) { p.Lib_Com_PutDataFile("P1", "bolt|pin"); },
@@ -302,7 +302,7 @@ TEST_F(ProtocolBindingRoundTripTest, WhatIsPutComesBackAfterClose) {
     EXPECT_EQ(binding.status, 1);
     protocol.Lib_Com_PutGlobalData(name, "Standard", "DIN");
     protocol.Lib_Com_PutDataParam(name, "TabKey", "Bolt.cbf", "ND");
-    protocol.Lib_Com_PutDataParam(name, "d", "12,5", "mm");
+    protocol.Lib_Com_PutDataParam(name, "d", "12.5", "mm");
     protocol.Lib_Com_PutDataFile(name, "Pin|Bolt");
     protocol.Lib_Com_PutDDErrCode(name, 1);
     protocol.Lib_Com_CloseProtocol(name);

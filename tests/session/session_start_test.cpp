@@ -226,7 +226,7 @@ TEST_F(SessionStartTest, ConfirmStoresThenReturnsOneAndEnds) {
     steps.calls.clear();
     steps.store = [&](const std::string& name) {
         protocol.Lib_Com_OpenProtocol(session.ProtocolName);
-        protocol.Lib_Com_PutDataParam(name, "d", "12,5", "mm");
+        protocol.Lib_Com_PutDataParam(name, "d", "12.5", "mm");
         protocol.Lib_Com_CloseProtocol(name);
         // The return code comes after the values.
         EXPECT_NE(ReturnCode(name), 1);

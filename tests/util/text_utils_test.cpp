@@ -75,5 +75,15 @@ TEST(FindIgnoreCase, FindsFirstOccurrenceFromStart) {
     EXPECT_EQ(FindIgnoreCase("abcabc", "ABC", 1), 3u);
 }
 
+// The window counts a caret in characters; a multi-byte letter is one.
+TEST(Utf8Offset, CountsCharactersNotBytes) {
+    const std::string text = "M\xc3\xa4ss"; // "Mäss"
+    EXPECT_EQ(Utf8Offset(text, 0), 0u);
+    EXPECT_EQ(Utf8Offset(text, 1), 1u);
+    EXPECT_EQ(Utf8Offset(text, 2), 3u);
+    EXPECT_EQ(Utf8Offset(text, 4), 5u);
+    EXPECT_EQ(Utf8Offset(text, 9), text.size());
+}
+
 } // namespace
 } // namespace partcalc

@@ -1,6 +1,10 @@
 // The handlers of the entry fields: focus, keys, leaving and changes.
 #include "forms/model/entry_rules.h"
 #include "forms/model/template_form.h"
+#include "session/messages.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace partcalc {
 
@@ -39,6 +43,13 @@ void TemplateForm::EntryFocus(std::int16_t k) {
     FillList(k);
 }
 
+EntryKind TemplateForm::TypingKind(const Parameter& P) const {
+    if (P.Format == "b") {
+        return EntryKind::YesNo;
+    }
+    return IsTextFormat(P.Format) ? EntryKind::Text : EntryKind::Number;
+}
+
 char32_t TemplateForm::EntryKeyPress(std::int16_t k, char32_t key, int caret, int selectionLength) {
     EntryField* entry = Entry(k);
     if (entry == nullptr) {
@@ -48,14 +59,61 @@ char32_t TemplateForm::EntryKeyPress(std::int16_t k, char32_t key, int caret, in
     entry->selectionLength = selectionLength;
     // A row that names no parameter of the sheet has no format to enforce.
     const Parameter* P = ParameterOfRow(k);
-    if (P == nullptr || IsTextFormat(P->Format)) {
+    if (P == nullptr || IsControlCharacter(key)) {
         return key;
     }
-    const KeyDecision decision = FilterNumberKey(entry->text, caret, selectionLength, key);
+    const EntryKind kind = TypingKind(*P);
+    if (kind == EntryKind::YesNo) {
+        const auto typed = TypeChoice(ChoicesOf(*P, session_.MessageTable), entry->text, caret,
+                                      selectionLength, key);
+        if (!typed) {
+            ui_.Beep();
+            return 0;
+        }
+        SetEntryText(k, typed->text);
+        const int length = CharacterCount(typed->text);
+        entry->caret = typed->selectionStart;
+        entry->selectionLength = length - typed->selectionStart;
+        view_.EntryCaretChanged(k, entry->caret, entry->selectionLength);
+        return 0;
+    }
+    // The field takes no more than the protocol hands back whole.
+    const std::size_t keyBytes = key < 0x80 ? 1 : key < 0x800 ? 2 : key < 0x10000 ? 3 : 4;
+    if (WithoutSelection(entry->text, caret, selectionLength).size() + keyBytes >
+        EntryLengthLimit()) {
+        ui_.Beep();
+        return 0;
+    }
+    if (kind == EntryKind::Text) {
+        return key;
+    }
+    const KeyDecision decision =
+        FilterNumberKey(entry->text, caret, selectionLength, key, DecimalSeparator());
     if (decision.beep) {
         ui_.Beep();
     }
     return decision.key;
+}
+
+bool TemplateForm::EntryPaste(std::int16_t k, int caret, int selectionLength,
+                              const std::string& pasted) {
+    EntryField* entry = Entry(k);
+    const Parameter* P = ParameterOfRow(k);
+    if (entry == nullptr || P == nullptr) {
+        return false;
+    }
+    const auto result =
+        PasteIntoEntry(TypingKind(*P), ChoicesOf(*P, session_.MessageTable), entry->text, caret,
+                       selectionLength, pasted, DecimalSeparator());
+    if (!result) {
+        ui_.Beep();
+        return false;
+    }
+    SetEntryText(k, result->text);
+    entry->caret = result->caret;
+    entry->selectionLength = 0;
+    view_.EntryCaretChanged(k, result->caret, 0);
+    return true;
 }
 
 bool TemplateForm::CheckListEntry(std::int16_t k) {
@@ -72,6 +130,33 @@ bool TemplateForm::CheckListEntry(std::int16_t k) {
         view_.EntryPopupShown(k);
     }
     return false;
+}
+
+bool TemplateForm::CheckEveryEntry() {
+    const Sheet* S = CurrentSheet();
+    const std::size_t count = S != nullptr ? std::min(S->Parameters.Count(), rows_.size()) : 0;
+    for (std::size_t i = 1; i <= count; ++i) {
+        const auto k = static_cast<std::int16_t>(i);
+        const Parameter* P = ParameterOfRow(k);
+        const EntryField* entry = Entry(k);
+        if (P == nullptr || entry == nullptr ||
+            AcceptedEntry(*P, entry->text, session_.MessageTable)) {
+            continue;
+        }
+        ui_.Beep();
+        const std::string message =
+            RefusedEntryMessage(session_.MessageTable, rows_[i - 1].Label1.caption, entry->text);
+        ui_.ShowMessage(message, MessageIcon::Exclamation);
+        FocusEntry(k);
+        if (KindOfEntry(*P) == EntryKind::StrictList || KindOfEntry(*P) == EntryKind::YesNo) {
+            FillList(k);
+            view_.EntryPopupShown(k);
+        } else {
+            view_.EntryCaretChanged(k, 0, CharacterCount(entry->text));
+        }
+        return false;
+    }
+    return true;
 }
 
 bool TemplateForm::EntryLostFocus(std::int16_t k) {

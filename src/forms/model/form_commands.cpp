@@ -45,7 +45,7 @@ void TemplateForm::MenuClick(MenuId id) {
         break;
     case MenuId::MNU_Save:
         // Saving stores the values into the session's protocol.
-        if (LeaveFocusedEntry()) {
+        if (LeaveFocusedEntry() && CheckEveryEntry()) {
             services_.SaveCalculationFile(kCalculationIdentifier);
         }
         break;
@@ -53,7 +53,7 @@ void TemplateForm::MenuClick(MenuId id) {
         Close();
         break;
     case MenuId::MNU_Copy:
-        if (LeaveFocusedEntry()) {
+        if (LeaveFocusedEntry() && CheckEveryEntry()) {
             services_.CopyCalculation(kCalculationIdentifier, form_.caption);
         }
         break;

@@ -15,7 +15,7 @@ void TemplateForm::Confirm() {
         return;
     }
     // Enter and the access key confirm while the field keeps the focus.
-    if (!LeaveFocusedEntry()) {
+    if (!LeaveFocusedEntry() || !CheckEveryEntry()) {
         return;
     }
     const ProofOutcome outcome = Calculate(*S, *this, session_.MessageTable);
@@ -32,7 +32,7 @@ std::optional<ProofOutcome> TemplateForm::Check() {
         ui_.Beep();
         return std::nullopt;
     }
-    if (!LeaveFocusedEntry()) {
+    if (!LeaveFocusedEntry() || !CheckEveryEntry()) {
         return std::nullopt;
     }
     ProofOutcome outcome = Calculate(*S, *this, session_.MessageTable);

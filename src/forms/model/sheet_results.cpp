@@ -2,8 +2,9 @@
 
 #include "checks/proof_rows.h"
 #include "checks/sheet_checks.h"
+#include "forms/model/entry_reading.h"
 #include "forms/model/results_texts.h"
-#include "util/number_text.h"
+#include "forms/model/sheet_values.h"
 #include "util/text_utils.h"
 
 #include <algorithm>
@@ -17,12 +18,18 @@ constexpr std::int16_t kSuccess = 1;
 } // namespace
 
 bool SheetResults::EveryProofPasses() const {
-    return std::all_of(proofs.begin(), proofs.end(),
+    return refused.empty() &&
+           std::all_of(proofs.begin(), proofs.end(),
                        [](const ProofState& state) { return state.outcome.Passes(); });
 }
 
 std::vector<std::string> SheetResults::MessagesOfRow(std::int16_t k) const {
     std::vector<std::string> messages;
+    for (const RefusedRow& refusal : refused) {
+        if (refusal.row == k) {
+            messages.push_back(refusal.message);
+        }
+    }
     for (const ProofState& state : proofs) {
         if (std::find(state.rows.begin(), state.rows.end(), k) != state.rows.end()) {
             messages.push_back(state.outcome.message);
@@ -38,11 +45,13 @@ SheetResultsModel::SheetResultsModel(const TemplateForm& form, DataLibrary& data
 const SheetResults& SheetResultsModel::Recompute() {
     results_.values.clear();
     results_.proofs.clear();
+    results_.refused.clear();
     const Sheet* sheet = form_.CurrentSheet();
     results_.sheet = sheet != nullptr ? form_.SelectedTab() : 0;
     if (sheet != nullptr) {
         ComputeValues(*sheet, results_.sheet);
         JudgeProofs(*sheet);
+        FindRefusedRows(*sheet);
     }
     return results_;
 }
@@ -76,7 +85,10 @@ void SheetResultsModel::ComputeValues(const Sheet& sheet, std::size_t position) 
     for (const Parameter& parameter : sheet.Parameters) {
         std::int16_t number = 0;
         data_.Lib_Cbf_SetVarValue(handle, parameter.iVarNo,
-                                  Trim(form_.EntryText(parameter.index).value_or("")), number);
+                                  HandedEntry(parameter,
+                                              form_.EntryText(parameter.index).value_or(""),
+                                              session_.MessageTable),
+                                  number);
     }
     std::size_t n = 0;
     for (const TempParameter& computed : *sheet.TempParameters) {
@@ -105,9 +117,25 @@ ComputedValue SheetResultsModel::ValueOf(const TempParameter& computed,
         value.unreadable = reason.empty() ? TextOf(session_.MessageTable, kNoValue) : reason;
         return value;
     }
-    const std::optional<double> number = WholeNumberValue(text);
-    value.value = number ? FormatUserNumber(*number, form_.DecimalSeparator()) : text;
+    // As the host receives it, so what the designer reads is what is stored.
+    value.value = text;
     return value;
+}
+
+void SheetResultsModel::FindRefusedRows(const Sheet& sheet) {
+    const auto& rows = form_.Rows();
+    for (const Parameter& P : sheet.Parameters) {
+        const auto k = static_cast<std::size_t>(P.index);
+        if (k < 1 || k > rows.size()) {
+            continue;
+        }
+        const std::string& text = rows[k - 1].Combo_L.text;
+        if (!AcceptedEntry(P, text, session_.MessageTable)) {
+            results_.refused.push_back(
+                {P.index,
+                 RefusedEntryMessage(session_.MessageTable, rows[k - 1].Label1.caption, text)});
+        }
+    }
 }
 
 void SheetResultsModel::JudgeProofs(const Sheet& sheet) {

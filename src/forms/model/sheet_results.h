@@ -18,8 +18,8 @@ namespace partcalc {
 struct ComputedValue {
     std::string key;
     std::string description;
-    // In the user's number format, or the text the library gave when it is
-    // no number; empty when unreadable.
+    // The text the library gives, as the host receives it; empty when
+    // unreadable.
     std::string value;
     // Empty for a unitless value.
     std::string unit;
@@ -34,15 +34,24 @@ struct ProofState {
     std::vector<std::int16_t> rows;
 };
 
+// A row whose entry the form would refuse on confirm, and why.
+struct RefusedRow {
+    std::int16_t row = 0;
+    std::string message;
+};
+
 struct SheetResults {
     // The selected tab's position; 0 when no sheet is shown.
     std::size_t sheet = 0;
+    // No verdict stands while a row holds an entry the form refuses.
+    std::vector<RefusedRow> refused;
     std::vector<ComputedValue> values;
     // One per proof of the sheet, in file order.
     std::vector<ProofState> proofs;
 
     bool EveryProofPasses() const;
-    // The messages of the violated proofs that name row k, in proof order.
+    // Why row k's entry is refused, then the messages of the violated proofs
+    // that name it, in proof order.
     std::vector<std::string> MessagesOfRow(std::int16_t k) const;
 };
 
@@ -60,6 +69,7 @@ public:
 private:
     void ComputeValues(const Sheet& sheet, std::size_t position);
     void JudgeProofs(const Sheet& sheet);
+    void FindRefusedRows(const Sheet& sheet);
     ComputedValue ValueOf(const TempParameter& computed, const std::string& description);
 
     const TemplateForm& form_;

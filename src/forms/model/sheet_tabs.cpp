@@ -152,6 +152,16 @@ void TemplateForm::TabClick(std::size_t position) {
     ShowSheet();
 }
 
+void TemplateForm::StepTab(int delta) {
+    const auto count = static_cast<long>(tabs_.size());
+    if (count == 0 || delta == 0) {
+        return;
+    }
+    const long from = selectedTab_ == 0 ? (delta > 0 ? 0 : 1) : static_cast<long>(selectedTab_);
+    const long position = ((from - 1 + delta) % count + count) % count + 1;
+    SelectTab(static_cast<std::size_t>(position));
+}
+
 void TemplateForm::SelectTab(std::size_t position) {
     if (position < 1 || position > tabs_.size() || position == selectedTab_) {
         return;

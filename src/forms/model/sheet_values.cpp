@@ -1,6 +1,7 @@
 #include "forms/model/sheet_values.h"
 
 #include "catalog/parse_number.h"
+#include "forms/model/entry_reading.h"
 #include "session/messages.h"
 #include "util/continue_on_failure.h"
 #include "util/number_text.h"
@@ -21,6 +22,10 @@ std::string EntryTextOfProtocolValue(const Parameter& P, std::string_view value,
         return Trim(value);
     }
     return FormatUserNumber(ParseNumber(std::string(value)), decimalSeparator);
+}
+
+std::string HandedEntry(const Parameter& P, std::string_view text, const MessageTable& messages) {
+    return AcceptedEntry(P, text, messages).value_or(Trim(text));
 }
 
 std::size_t SheetOfDataFile(const KDDBSheets& sheets, std::string_view dataFile) {
@@ -55,8 +60,10 @@ void ComputeSheetValues(DataLibrary& data, const SessionState& session,
     for (const Parameter& P : sheet.Parameters) {
         RunStep("Lib_Cbf_SetVarValue", [&] {
             std::int16_t number = 0;
-            data.Lib_Cbf_SetVarValue(handle, P.iVarNo, Trim(fields.EntryText(P.index).value_or("")),
-                                     number);
+            data.Lib_Cbf_SetVarValue(
+                handle, P.iVarNo,
+                HandedEntry(P, fields.EntryText(P.index).value_or(""), session.MessageTable),
+                number);
         });
     }
     for (const TempParameter& T : *sheet.TempParameters) {
@@ -97,9 +104,14 @@ void StoreSheetValues(ProtocolLibrary& protocol, DataLibrary& data, SessionState
         RunStep("Row", [&] {
             const StoredRow& row = sheet->rows[i - 1];
             const Parameter* P = S.Parameters.At(i);
-            const std::string value = P != nullptr && P->Format == "b"
-                                          ? BoolTextToFlag(session.MessageTable, row.text)
-                                          : row.text;
+            std::string value = row.text;
+            // A text row goes as shown; its blanks are no part of its meaning.
+            if (P != nullptr && KindOfEntry(*P) != EntryKind::Text) {
+                value = HandedEntry(*P, row.text, session.MessageTable);
+                if (P->Format == "b") {
+                    value = BoolTextToFlag(session.MessageTable, value);
+                }
+            }
             protocol.Lib_Com_PutDataParam(name, row.key, value, row.unit);
         });
     }

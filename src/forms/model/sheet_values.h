@@ -27,6 +27,11 @@ std::string RowUnitCaption(const Parameter& P);
 std::string EntryTextOfProtocolValue(const Parameter& P, std::string_view value,
                                      const MessageTable& messages, char decimalSeparator);
 
+// What the data library and the protocol receive for entry `text` of P: the
+// one reading of the entry (entry_reading.h). The form checks every row
+// before it hands them on; a text it would refuse goes as it stands, trimmed.
+std::string HandedEntry(const Parameter& P, std::string_view text, const MessageTable& messages);
+
 // The 1-based position of the sheet that the protocol's data file entry names
 // (its last "|" piece, as a data file name); 0 when it names none.
 std::size_t SheetOfDataFile(const KDDBSheets& sheets, std::string_view dataFile);

@@ -253,6 +253,16 @@ bool TemplateForm::TypeEntryText(std::int16_t index, const std::string& text) {
     return true;
 }
 
+bool TemplateForm::TypeMeasuredText(std::size_t tab, std::int16_t k, const std::string& text) {
+    // The rows now belong to another sheet: row k is another parameter.
+    if (tab != selectedTab_ || Entry(k) == nullptr) {
+        ui_.Beep();
+        return false;
+    }
+    SetEntryText(k, text);
+    return true;
+}
+
 char TemplateForm::DecimalSeparator() const {
     return environment_.decimalSeparator;
 }

@@ -7,6 +7,7 @@
 #include "checks/entry_fields.h"
 #include "checks/proof_outcome.h"
 #include "checks/ui.h"
+#include "forms/model/entry_reading.h"
 #include "forms/model/form_controls.h"
 #include "forms/model/form_services.h"
 #include "forms/model/form_view.h"
@@ -91,6 +92,8 @@ public:
     void BuildTabs(KDDBSheets sheets, CatalogFiles files);
     // The user selected tab `position` (1-based).
     void TabClick(std::size_t position);
+    // The next (+1) or previous (-1) tab, round the ends, as a click on it.
+    void StepTab(int delta);
     // The remembered entry of parameter `VariableName` of the current sheet.
     std::string SetDefaultValue(std::string_view VariableName) const;
 
@@ -98,6 +101,9 @@ public:
     void EntryFocus(std::int16_t k);
     // Returns the character to insert, 0 to swallow the key.
     char32_t EntryKeyPress(std::int16_t k, char32_t key, int caret, int selectionLength);
+    // A paste into field k over the selection, by the rules of typing. False
+    // (with a beep, the text unchanged) when the field refuses it.
+    bool EntryPaste(std::int16_t k, int caret, int selectionLength, const std::string& pasted);
     // False when the field keeps the focus (a strict-list entry not in its list).
     bool EntryLostFocus(std::int16_t k);
     // The leave rules of the focused entry field, for the commands that hand
@@ -113,6 +119,10 @@ public:
     void ControlFocus(ControlId id);
     // Gives the focus to entry field k (after a measurement, for example).
     void FocusEntry(std::int16_t k);
+    // A measured length for row k of the sheet at tab `tab`, asked for
+    // before the answer came: written only while that sheet is still shown,
+    // else dropped with a beep. False when dropped.
+    bool TypeMeasuredText(std::size_t tab, std::int16_t k, const std::string& text);
 
     // --- Commands and menus -------------------------------------------------
     void ExtenderClick(std::int16_t k);
@@ -202,6 +212,12 @@ private:
     const EntryField* Entry(std::int16_t k) const;
     Parameter* ParameterOfRow(std::int16_t k);
     bool CheckListEntry(std::int16_t k);
+    // Every row's entry by the one reading of entry_reading.h, before anything
+    // leaves the form. The first row that fails gets the focus, its text
+    // selected or its list opened, a beep and a message naming it.
+    bool CheckEveryEntry();
+    // How keys and pastes are read in row k: number, yes/no or text.
+    EntryKind TypingKind(const Parameter& P) const;
     void FillList(std::int16_t k);
     void UpdateToolsMenu();
     std::string TaskSuffix() const;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QComboBox>
+#include <functional>
 #include <memory>
 
 class QCompleter;
+class QKeyEvent;
+class QWheelEvent;
 
 namespace partcalc {
 
@@ -14,6 +17,11 @@ namespace partcalc {
 // box otherwise makes at once: together they cost many times the box itself,
 // a form builds a box for every row of the largest sheet, and most lists are
 // never opened. The popup is made when the list first opens.
+//
+// Text reaches the field only through the form's rules: every way of pasting
+// (the keys, the middle button, the context menu) goes to the paste handler,
+// drops are refused, the list keys step from the current entry and the wheel
+// changes nothing while the list is closed.
 class EntryComboBox final : public QComboBox {
 public:
     // `bare` is a completer without a model, lent to the line edit while the
@@ -23,7 +31,22 @@ public:
     EntryComboBox(QWidget* parent, QCompleter& bare);
     static std::unique_ptr<QCompleter> MakeBareCompleter();
 
+    // Gets what the user pastes; the field's text is left to it.
+    void SetPasteHandler(std::function<void(const QString&)> handler);
+
     void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Paste(const QString& text);
+    // Steps the entry by `step` items of the list; false without a list.
+    bool StepItem(int step);
+
+    std::function<void(const QString&)> paste_;
 };
 
 } // namespace partcalc

@@ -50,9 +50,12 @@ QLabel* ProofMarks::Mark(int k) const {
 
 void ProofMarks::Update(const SheetResults& results) {
     const int rows = window_.RowCount();
-    for (int k = 1; k <= rows; ++k) {
-        const auto messages = results.MessagesOfRow(static_cast<std::int16_t>(k));
-        QComboBox* combo = window_.Combo_L(k);
+    // Marks of rows that a smaller sheet no longer has go too.
+    const int count = std::max(rows, static_cast<int>(marks_.size()));
+    for (int k = 1; k <= count; ++k) {
+        const auto messages = k <= rows ? results.MessagesOfRow(static_cast<std::int16_t>(k))
+                                        : std::vector<std::string>{};
+        QComboBox* combo = k <= rows ? window_.Combo_L(k) : nullptr;
         const bool show = !messages.empty() && combo != nullptr && combo->isVisible();
         if (static_cast<std::size_t>(k) > marks_.size()) {
             if (!show) {
@@ -64,6 +67,8 @@ void ProofMarks::Update(const SheetResults& results) {
         if (!show) {
             if (mark) {
                 mark->hide();
+                mark->setToolTip({});
+                mark->setAccessibleName({});
             }
             continue;
         }

@@ -187,9 +187,17 @@ void ResultsPane::ShowProofs(const SheetResults& results, const MessageTable& me
                                   std::to_string(state.outcome.proof.index)));
         }
     }
-    const QString text = lines.isEmpty()
-                             ? Q(TextOf(messages, kEveryProofPasses))
-                             : Q(TextOf(messages, kFailingProofs)) + '\n' + lines.join('\n');
+    // A row the form refuses comes first: no verdict stands on it.
+    for (const RefusedRow& refusal : results.refused) {
+        lines.prepend(QStringLiteral("\u2022 ") + Q(refusal.message));
+    }
+    // Without a sheet there is nothing to judge, so no verdict either.
+    QString text;
+    if (!lines.isEmpty()) {
+        text = Q(TextOf(messages, kFailingProofs)) + '\n' + lines.join('\n');
+    } else if (results.sheet != 0) {
+        text = Q(TextOf(messages, kEveryProofPasses));
+    }
     if (proofs_->text() != text) {
         proofs_->setText(text);
     }

@@ -97,6 +97,17 @@ bool TemplateFormWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TemplateFormWindow::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Tab and Ctrl+Page keys switch sheets wherever the focus is.
+    if ((event->modifiers() & Qt::ControlModifier) && form_ != nullptr) {
+        const int key = event->key();
+        const bool back = (event->modifiers() & Qt::ShiftModifier) || key == Qt::Key_Backtab;
+        if (key == Qt::Key_PageDown || key == Qt::Key_PageUp || key == Qt::Key_Tab ||
+            key == Qt::Key_Backtab) {
+            form_->StepTab(key == Qt::Key_PageUp || (key != Qt::Key_PageDown && back) ? -1 : 1);
+            event->accept();
+            return;
+        }
+    }
     // Enter presses the focused button, anywhere else the default button,
     // as in a dialog.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

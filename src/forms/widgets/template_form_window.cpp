@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -238,7 +239,18 @@ std::optional<ControlId> TemplateFormWindow::IdOf(const QObject* object) const {
 }
 
 std::unique_ptr<QComboBox> TemplateFormWindow::MakeCombo(std::int16_t k) {
-    std::unique_ptr<QComboBox> combo = std::make_unique<EntryComboBox>(frame_, *bareCompleter_);
+    auto entry = std::make_unique<EntryComboBox>(frame_, *bareCompleter_);
+    entry->SetPasteHandler([this, box = entry.get()](const QString& pasted) {
+        const auto id = IdOf(box);
+        if (form_ == nullptr || !id) {
+            return;
+        }
+        const QLineEdit* edit = box->lineEdit();
+        const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        form_->EntryPaste(id->element, caret, static_cast<int>(edit->selectedText().size()),
+                          pasted.toStdString());
+    });
+    std::unique_ptr<QComboBox> combo = std::move(entry);
     combo->setObjectName(ElementName("Combo_L", k));
     combo->setMaxVisibleItems(12);
     combo->setFocusPolicy(Qt::StrongFocus);
