@@ -81,6 +81,10 @@ void ModuleServices::ShowHelpFile() {
     help_.Show(helpFile_);
 }
 
+void ModuleServices::ShowHelpTopic(const std::vector<std::string>& topics) {
+    help_.Show(helpFile_, topics);
+}
+
 void ModuleServices::ProcessPendingEvents() {
     QCoreApplication::processEvents();
 }

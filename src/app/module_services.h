@@ -35,6 +35,7 @@ public:
     void MeasureIntoControl(std::int16_t element) override;
     void ShowHostDialog(const std::string& protocol) override;
     void ShowHelpFile() override;
+    void ShowHelpTopic(const std::vector<std::string>& topics) override;
     void ProcessPendingEvents() override;
     [[noreturn]] void EndAtOnce(int exitCode) override;
 

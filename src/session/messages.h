@@ -105,6 +105,9 @@ inline constexpr ModuleText kNotStored{32038,
 // the host or a file that is not an item of its list, not one clean number, not
 // yes or no): |1 is the row's label, |2 its entry.
 inline constexpr int kRefusedEntryMessage = 32040;
+// The results pane's context menu (results_texts.h holds their English texts).
+inline constexpr int kCopyRowsMessage = 32050;
+inline constexpr int kCopyAllRowsMessage = 32051;
 inline constexpr std::string_view kRefusedEntryText = "|1 does not take the entry \"|2\".";
 
 // The message a reference such as "45;l1;d" names, with |1, |2, ... replaced

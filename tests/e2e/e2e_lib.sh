@@ -64,6 +64,24 @@ e2e_click() {
   sleep 0.5
 }
 
+# e2e_windows: how many of the module's windows are shown.
+e2e_windows() {
+  xdotool search --onlyvisible --class partcalc 2> /dev/null | wc -l
+}
+
+# e2e_key_other_window KEY: the key in the module's window that is not the
+# main one (the help or the picture), which is brought forward first.
+e2e_key_other_window() {
+  local other
+  other=$(xdotool search --onlyvisible --class partcalc 2> /dev/null | grep -vx "$window" | head -1)
+  if [[ -n $other ]]; then
+    xdotool windowactivate --sync "$other" 2> /dev/null || xdotool windowfocus --sync "$other"
+    sleep 0.5
+  fi
+  e2e_key "$1"
+  sleep 1
+}
+
 # e2e_choose_file PATH: types a path into the file dialog a menu opened; the
 # window manager gives the keyboard back to the module's window.
 e2e_choose_file() {

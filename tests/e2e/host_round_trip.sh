@@ -27,6 +27,10 @@
 #                  missing file, of a text file and of a part type the catalogue does not hold:
 #                  each says why in a box and changes nothing; Save onto an existing file asks
 #                  first and keeps it on No; the host's own protocol is confirmed at the end.
+#   desktop-keys:  F1 opens the help and Escape closes it; Escape closes the picture window;
+#                  Ctrl+S saves, Ctrl+O opens what was saved; Ctrl+C in the results list puts
+#                  the results on the clipboard as tab-separated lines.
+#   bore-exit:     on the bore, whose Flat bottom button wanted Alt+F too, Alt+F, X exits.
 # Usage: host_round_trip.sh BIN_DIR SAMPLE_DIR MODE
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -195,6 +199,40 @@ run() {
     e2e_key Return
     e2e_wait_host
     ;;
+  desktop-keys)
+    e2e_start host.log
+    e2e_key F1
+    sleep 1.5
+    echo "after F1: $(e2e_windows)" >> "$work/windows.txt"
+    e2e_key_other_window Escape
+    echo "after Escape in the help: $(e2e_windows)" >> "$work/windows.txt"
+    e2e_focus_window
+    # The picture stands right of the rows.
+    e2e_click 500 150
+    sleep 1.5
+    echo "after the picture: $(e2e_windows)" >> "$work/windows.txt"
+    e2e_key_other_window Escape
+    echo "after Escape in the picture: $(e2e_windows)" >> "$work/windows.txt"
+    e2e_focus_window
+    e2e_key ctrl+s
+    e2e_choose_file "$work/calc/keys"
+    # Another length, then the saved one back.
+    e2e_key Tab ctrl+a
+    e2e_type 70
+    e2e_key ctrl+o
+    e2e_choose_file "$work/calc/keys.cal"
+    # The results list, every row of it.
+    e2e_click -200 80
+    e2e_key ctrl+a ctrl+c
+    xclip -o -selection clipboard > "$work/clipboard.txt" || true
+    e2e_key Return
+    e2e_wait_host
+    ;;
+  bore-exit)
+    e2e_start host.log --datafile bore
+    e2e_key alt+f x
+    e2e_wait_host
+    ;;
   *)
     echo "unknown mode $mode" >&2
     return 2
@@ -266,6 +304,23 @@ computed-proof)
 tab-order)
   e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "Tab did not reach the confirm button"
   e2e_final host.log | grep -qx "  lk = 36.6 mm" || e2e_fail "Tab did not reach the extender button after the rows"
+  ;;
+desktop-keys)
+  cat "$work/windows.txt" "$work/clipboard.txt" || true
+  grep -qx "after F1: 2" "$work/windows.txt" || e2e_fail "F1 did not open the help"
+  grep -qx "after Escape in the help: 1" "$work/windows.txt" || e2e_fail "Escape left the help open"
+  grep -qx "after the picture: 2" "$work/windows.txt" || e2e_fail "the picture window did not open"
+  grep -qx "after Escape in the picture: 1" "$work/windows.txt" ||
+    e2e_fail "Escape left the picture window open"
+  [[ -f $work/calc/keys.cal ]] || e2e_fail "Ctrl+S did not save"
+  # The opened calculation goes back in a protocol of its own.
+  e2e_dialog host.log | grep -qx "    l = 45 mm" || e2e_fail "Ctrl+O did not open the saved length"
+  grep -qP "^Stress area \\(nominal, ISO 898-1\\)\t84.3\tmm2$" "$work/clipboard.txt" ||
+    e2e_fail "the results are not on the clipboard as tab-separated lines"
+  e2e_dialog host.log | grep -q "return code 1 (confirmed)" || e2e_fail "Enter did not confirm"
+  ;;
+bore-exit)
+  e2e_final host.log | grep -q "return code 0 (cancelled)" || e2e_fail "Alt+F, X did not exit the bore"
   ;;
 access-keys)
   grep -q "cls = 9.9" "$work/host.log" && e2e_fail "an access key confirmed an entry outside the strict list"

@@ -25,7 +25,9 @@ key() {
 # pictures of the window, before and after typing.
 run() {
   local program=$1 name=$2 sheet=$3 text=$4
-  "$bin/partcalc-host" --profile "$work/$name/profile" \
+  # Each run remembers its own placement: the window keeps a size it was
+  # given, so a wider window stored with the pane would stay wide without it.
+  XDG_CONFIG_HOME=$work/$name/config "$bin/partcalc-host" --profile "$work/$name/profile" \
     --data "$sample/data" --datafile "$sheet" --module "$program/partcalc" --timeout 90 \
     >"$work/$name.log" 2>&1 &
   local host=$! window

@@ -90,6 +90,44 @@ TEST_F(CommandsTest, MeasureWritesOnlyIntoTheFocusedEntryField) {
     EXPECT_TRUE(f.services.calls.empty());
 }
 
+TEST_F(CommandsTest, ContextHelpAsksForTheFocusedRowsTopicThenTheSheets) {
+    struct Case {
+        ControlId focus;
+        const char* call;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{ControlKind::Combo_L, 1}, "ShowHelpTopic a-d a"},
+             {{ControlKind::Combo_L, 6}, "ShowHelpTopic a-cls a"},
+             {{ControlKind::Command1}, "ShowHelpTopic a"},
+         }) {
+        form->ControlFocus(c.focus);
+        f.services.calls.clear();
+        form->ContextHelp();
+        EXPECT_EQ(f.services.calls, std::vector<std::string>{c.call});
+    }
+}
+
+TEST(AccessKeys, AButtonGivesWayToTheMenusAndTheCommandButtons) {
+    FormFixture f;
+    TemplateForm& form = f.Show({SheetBuilder("BORE.CBF", "Bore")
+                                     .Add(MakeParameter("d", "mm", "n", "10"))
+                                     .AddExtender("Flat bottom", "211")
+                                     .AddExtender("Apply", "212")
+                                     .Build()});
+    for (const auto& [number, text] : std::vector<std::pair<std::int16_t, std::string>>{
+             {22, "&File"}, {25, "E&xit"}, {26, "T&ransfer"}, {27, "&Copy"}, {3, "&Accept"}}) {
+        f.session.MessageTable.Store(number, text);
+    }
+    form.TranslateForm();
+    form.TabClick(1);
+    EXPECT_EQ(form.Menu(MenuId::MNU_File).caption, "&File");
+    EXPECT_EQ(form.ConfirmButton().caption, "&Accept");
+    EXPECT_EQ(form.Extenders()[0].caption, "Flat &bottom");
+    EXPECT_EQ(form.Extenders()[1].caption, "A&pply");
+    // Within a menu only its own items count: Exit keeps its x.
+    EXPECT_EQ(form.Menu(MenuId::MNU_Exit).caption, "E&xit");
+}
+
 TEST_F(CommandsTest, MenuItemsCallTheirServices) {
     form->MenuClick(MenuId::MNU_Open);
     form->MenuClick(MenuId::MNU_Save);
@@ -150,9 +188,13 @@ TEST_F(CommandsTest, ConfirmWithPassingProofsStoresEverythingAndEnds) {
     std::vector<std::string> atEnd;
     f.services.onEnd = [&] { atEnd = f.services.calls; };
     form->TypeEntryText(1, "12");
+    // Shown, the form stores its placement on the way out, after the host
+    // has everything.
+    form->Shown();
     form->Confirm();
     EXPECT_TRUE(f.ui.messages.empty());
-    EXPECT_EQ(atEnd, (std::vector<std::string>{"ShowHostDialog P1", "EndAtOnce 0"}));
+    EXPECT_EQ(atEnd,
+              (std::vector<std::string>{"ShowHostDialog P1", "SavePlacement", "EndAtOnce 0"}));
     // The drawing's id and view went back into the session file.
     EXPECT_NE(ReadFile(f.dir.path() / "P1.tmp").find("[View]"), std::string::npos);
     EXPECT_EQ(f.session.DataFileName, "A");

@@ -155,6 +155,13 @@ public:
         calls.push_back("MeasureIntoControl " + std::to_string(element));
     }
     void ShowHelpFile() override { calls.push_back("ShowHelpFile"); }
+    void ShowHelpTopic(const std::vector<std::string>& topics) override {
+        std::string call = "ShowHelpTopic";
+        for (const std::string& topic : topics) {
+            call += " " + topic;
+        }
+        calls.push_back(call);
+    }
     void ShowHostDialog(const std::string& protocol) override {
         calls.push_back("ShowHostDialog " + protocol);
     }

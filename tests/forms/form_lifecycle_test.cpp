@@ -76,7 +76,8 @@ TEST_F(FormLifecycleTest, ConfirmHandsEveryValueBackWithReturnCode1) {
     f.services.calls.clear();
     form.Confirm();
     EXPECT_TRUE(f.ui.messages.empty());
-    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"ShowHostDialog P1", "EndAtOnce 0"}));
+    EXPECT_EQ(f.services.calls,
+              (std::vector<std::string>{"ShowHostDialog P1", "SavePlacement", "EndAtOnce 0"}));
     EXPECT_EQ(ReturnCode(), 1);
     EXPECT_EQ(Param("d"), "8");
     EXPECT_EQ(Param("l"), "45.5");
@@ -103,7 +104,8 @@ TEST_F(FormLifecycleTest, AConfirmThatCannotBeStoredSaysSoAndKeepsTheForm) {
 
     fs::remove(lock);
     form.Confirm();
-    EXPECT_EQ(f.services.calls, (std::vector<std::string>{"ShowHostDialog P1", "EndAtOnce 0"}));
+    EXPECT_EQ(f.services.calls,
+              (std::vector<std::string>{"ShowHostDialog P1", "SavePlacement", "EndAtOnce 0"}));
     EXPECT_EQ(ReturnCode(), 1);
 }
 

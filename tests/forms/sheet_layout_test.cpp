@@ -264,13 +264,14 @@ TEST(SheetLayout, LongExtenderCaptionsWidenTheirButtonsAndWrapIntoLines) {
     f.view.captionCharWidth = 60;
     // 40 characters need 2400 twips: two such buttons fit a line, a third
     // goes to the line below; a caption wider than the frame gets its width.
-    const std::string caption(39, 'x');
+    // Each starts with a letter of its own, so each keeps its access key.
+    const std::string caption(38, 'x');
     TemplateForm& form = f.Show(
         {SheetBuilder("A.CBF", "A")
              .AddNumbers(2)
-             .AddExtender(caption, "1")
-             .AddExtender(caption, "2")
-             .AddExtender(caption, "3")
+             .AddExtender("a" + caption, "1")
+             .AddExtender("b" + caption, "2")
+             .AddExtender("c" + caption, "3")
              .Build(),
          SheetBuilder("B.CBF", "B").AddNumbers(2).AddExtender(std::string(199, 'w'), "1").Build()});
     const auto& buttons = form.Extenders();

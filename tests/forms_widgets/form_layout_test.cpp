@@ -4,6 +4,11 @@
 // generated ones (1 to 32 rows, rows sharing a line, 0 to 4 extender buttons
 // with long captions). The scale comes from calc.ini [Font] here and from the
 // screen (QT_SCALE_FACTOR) in the runs that CTest adds.
+//
+// On screens of a laptop's, a desktop's and a 4K monitor's size (the offscreen
+// platform's configuration, one CTest run each) and at every calc.ini font
+// size from 8 to 14, the window fits its screen and every control can be
+// scrolled into view there.
 #include "forms/widgets/picture_view.h"
 #include "forms/widgets/window_services.h"
 #include "support/private_settings.h"
@@ -14,6 +19,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -266,7 +273,7 @@ protected:
         }
         ExpectApartAndInside(inFrame, FrameContents(*frame), "widgets, " + where + ", in Frame1");
 
-        QWidget* client = window_->centralWidget();
+        QWidget* client = window_->Client();
         QWidget* pane = client->findChild<QWidget*>("TabStrip1Pane");
         ASSERT_NE(pane, nullptr);
         ExpectApartAndInside(
@@ -280,6 +287,55 @@ protected:
                               {"Command2", window_->Command2()->geometry()}},
                              client->rect(), "widgets, " + where + ", in the window");
         EXPECT_LE(window_->TabStrip1()->geometry().bottom(), pane->geometry().top() + 1) << where;
+    }
+
+    void CheckEveryTabOnScreen(const std::string& font) {
+        QTabBar* tabs = window_->TabStrip1();
+        ASSERT_GT(tabs->count(), 0);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            CheckOnScreen(font + ", tab " + std::to_string(i + 1));
+        }
+    }
+
+    // The window's frame lies on its screen and each visible control of the
+    // form, scrolled into view, lies whole in the window's visible part.
+    void CheckOnScreen(const std::string& where) {
+        const QRect screen = window_->screen()->availableGeometry();
+        const QRect frame = window_->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << where << ": window " << Text(frame) << " on screen " << Text(screen);
+        QScrollArea* scroll = window_->ClientScroll();
+        QWidget* view = scroll->viewport();
+        std::vector<QWidget*> controls{window_->TabStrip1(), window_->Command1(),
+                                       window_->Command2()};
+        for (int k = 1; k <= window_->RowCount(); ++k) {
+            controls.push_back(window_->Combo_L(k));
+        }
+        for (int k = 1; k <= window_->ExtenderCount(); ++k) {
+            controls.push_back(window_->CommandExtender(k));
+        }
+        for (QWidget* control : controls) {
+            if (!control->isVisible()) {
+                continue;
+            }
+            const QRect place(control->mapTo(window_->Client(), QPoint(0, 0)), control->size());
+            // The margins reach the far edges whatever the halves round to.
+            scroll->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
+                                  place.height() / 2 + 1);
+            const QRect shown(view->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))),
+                              control->size());
+            const QRect visible = view->rect();
+            // A control wider than the view shows its start.
+            const QRect needed =
+                shown.intersected(QRect(shown.topLeft(), visible.size().boundedTo(shown.size())));
+            EXPECT_TRUE(visible.contains(needed))
+                << where << ": " << control->objectName().toStdString() << " at " << Text(shown)
+                << " cannot be scrolled into the view " << Text(visible) << "; in the client "
+                << Text(QRect(control->mapTo(window_->Client(), QPoint(0, 0)), control->size()))
+                << " of " << Text(window_->Client()->rect());
+        }
     }
 
     // The frame's inside: within its border line, on whose top edge the
@@ -324,6 +380,32 @@ private:
     std::unique_ptr<TemplateFormWindow> window_;
     std::unique_ptr<TemplateForm> form_;
 };
+
+// calc.ini [Font] Size from 8 to 14: the layout grows with the font.
+class ScreenFit : public LayoutRun, public ::testing::WithParamInterface<int> {
+protected:
+    static std::string Font(int size) {
+        return "Name=DejaVu Sans\nSize=" + std::to_string(size) + "\n";
+    }
+};
+
+TEST_P(ScreenFit, SampleSheetsAreReachableOnTheScreen) {
+    UseSample();
+    Start(Font(GetParam()));
+    CheckEveryTabOnScreen("font " + std::to_string(GetParam()));
+}
+
+TEST_P(ScreenFit, GeneratedSheetsAreReachableOnTheScreen) {
+    UseGenerated();
+    Start(Font(GetParam()));
+    CheckEveryTabOnScreen("font " + std::to_string(GetParam()));
+}
+
+std::string SizeName(const ::testing::TestParamInfo<int>& tested) {
+    return "Size" + std::to_string(tested.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontSizes, ScreenFit, ::testing::Range(8, 15), SizeName);
 
 class SampleSheetsLayout : public LayoutRun, public ::testing::WithParamInterface<FontScale> {};
 

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,15 +185,78 @@ TEST_F(ResultsPaneTest, TheWindowGrowsToHoldThePane) {
     Start();
     const QRect place = pane->geometry();
     EXPECT_EQ(place.left(), window->TabStrip1()->geometry().right() + 1 + 8); // 120 twips
-    EXPECT_GE(window->centralWidget()->width(), place.right() + 1);
+    EXPECT_GE(window->Client()->width(), place.right() + 1);
     EXPECT_EQ(place.top(), window->TabStrip1()->geometry().top());
     EXPECT_EQ(place.bottom(), window->Command1()->geometry().bottom());
 }
 
 TEST_F(ResultsPaneTest, WithoutThePaneTheWindowKeepsItsSizeAndRowsStillHaveNames) {
     Start(false);
-    EXPECT_EQ(window->centralWidget()->width(), window->TabStrip1()->geometry().right() + 1 + 8);
+    EXPECT_EQ(window->Client()->width(), window->TabStrip1()->geometry().right() + 1 + 8);
     EXPECT_EQ(window->Combo_L(1)->accessibleName(), "d, 6 mm");
+}
+
+// Three values, one far longer than the pane, one without a description.
+SheetResults LongResults() {
+    SheetResults results;
+    results.values = {
+        {"As", "Stress area", "84.3", "mm2", std::nullopt},
+        {"F", "Proof load", std::string(120, '9'), "kN", std::nullopt},
+        {"k", "", "0.5", "", std::nullopt},
+    };
+    return results;
+}
+
+TEST_F(ResultsPaneTest, ALongValueIsCutNotTheDescriptionsAndItsTipHoldsItWhole) {
+    Start();
+    pane->ShowResults(LongResults(), session.MessageTable);
+    QTreeWidget* values = pane->Values();
+    const int valueWidth = values->header()->sectionSize(1);
+    EXPECT_LE(valueWidth, values->viewport()->width() / 3);
+    // The descriptions start inside the list.
+    EXPECT_LT(values->header()->sectionPosition(3), values->viewport()->width());
+    EXPECT_EQ(values->topLevelItem(1)->toolTip(1), QString(120, '9') + " kN");
+    // A short value is not cut.
+    const QFontMetrics metrics(values->font());
+    EXPECT_GE(valueWidth, metrics.horizontalAdvance("84.3"));
+}
+
+TEST_F(ResultsPaneTest, CtrlCAndTheMenuCopyRowsAsTabSeparatedText) {
+    Start();
+    pane->ShowResults(LongResults(), session.MessageTable);
+    QTreeWidget* values = pane->Values();
+    // Shortcuts reach the active window only.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    values->setFocus(Qt::TabFocusReason);
+    const QString all =
+        "Stress area\t84.3\tmm2\nProof load\t" + QString(120, '9') + "\tkN\nk\t0.5\t\n";
+    struct Case {
+        const char* what;
+        std::vector<int> selected;
+        QString copied;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"nothing selected: every row", {}, all},
+             {"one row", {0}, "Stress area\t84.3\tmm2\n"},
+             {"two rows, the one without description by its name",
+              {0, 2},
+              "Stress area\t84.3\tmm2\nk\t0.5\t\n"},
+         }) {
+        values->clearSelection();
+        for (int row : c.selected) {
+            values->topLevelItem(row)->setSelected(true);
+        }
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(values, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied) << c.what;
+    }
+    // The menu's second item copies every row whatever is selected.
+    values->topLevelItem(0)->setSelected(true);
+    ASSERT_EQ(values->actions().size(), 2);
+    EXPECT_EQ(values->contextMenuPolicy(), Qt::ActionsContextMenu);
+    values->actions()[1]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), all);
 }
 
 TEST(ResultsSetting, OnlyAZeroHidesThePane) {

@@ -201,6 +201,18 @@ TEST_F(TemplateFormWindowTest, TypingTheStartOfAListItemIsNotCompleted) {
     EXPECT_TRUE(Combo(3)->lineEdit()->selectedText().isEmpty());
 }
 
+TEST_F(TemplateFormWindowTest, AFieldThatCutsItsTextShowsItWholeInItsTip) {
+    Load();
+    window->ShowForm();
+    QComboBox* combo = window->Combo_L(1);
+    const QString description = combo->toolTip();
+    const QString cut = "EN 10270-1 SH patented cold drawn unalloyed spring steel wire";
+    combo->setEditText(cut);
+    EXPECT_EQ(combo->toolTip(), description.isEmpty() ? cut : description + '\n' + cut);
+    combo->setEditText("8");
+    EXPECT_EQ(combo->toolTip(), description);
+}
+
 TEST_F(TemplateFormWindowTest, LeavingAFieldCompletesItsNumber) {
     Show();
     Combo(2)->setFocus(Qt::MouseFocusReason);
@@ -270,7 +282,8 @@ TEST_F(TemplateFormWindowTest, EnterInAFieldConfirms) {
     services.calls.clear();
     QTest::keyClick(Combo(1), Qt::Key_Return);
     EXPECT_TRUE(recordingUi.messages.empty());
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"ShowHostDialog P1", "EndAtOnce 0"}));
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string>{"ShowHostDialog P1", "SavePlacement", "EndAtOnce 0"}));
     EXPECT_EQ(ReturnCode(), 1);
 }
 

@@ -169,7 +169,8 @@ TEST_F(WindowServicesTest, MainFormKeepsItsPlacementAcrossRuns) {
     QSize size;
     {
         ModuleRun run(CalcIni(""));
-        run.window->move(150, 120);
+        // A place where the whole window fits on the 800-pixel screen.
+        run.window->move(20, 120);
         QApplication::processEvents();
         size = run.window->size();
         run.Close();
@@ -178,7 +179,7 @@ TEST_F(WindowServicesTest, MainFormKeepsItsPlacementAcrossRuns) {
         // Closed while minimised, after a move: the place stored by the last
         // close in the normal state stays.
         ModuleRun run(CalcIni(""));
-        EXPECT_EQ(run.window->pos(), QPoint(150, 120));
+        EXPECT_EQ(run.window->pos(), QPoint(20, 120));
         EXPECT_EQ(run.window->size(), size);
         run.window->move(80, 60);
         run.window->showMinimized();
@@ -188,7 +189,7 @@ TEST_F(WindowServicesTest, MainFormKeepsItsPlacementAcrossRuns) {
     {
         ModuleRun run(CalcIni(""));
         EXPECT_FALSE(run.window->isMinimized());
-        EXPECT_EQ(run.window->pos(), QPoint(150, 120));
+        EXPECT_EQ(run.window->pos(), QPoint(20, 120));
         run.window->setWindowState(Qt::WindowMaximized);
         QApplication::processEvents();
         run.Close();
@@ -198,7 +199,7 @@ TEST_F(WindowServicesTest, MainFormKeepsItsPlacementAcrossRuns) {
     EXPECT_TRUE(run.window->windowState().testFlag(Qt::WindowMaximized));
     run.window->setWindowState(Qt::WindowNoState);
     QApplication::processEvents();
-    EXPECT_EQ(run.window->pos(), QPoint(150, 120));
+    EXPECT_EQ(run.window->pos(), QPoint(20, 120));
     EXPECT_EQ(run.window->size(), size);
 }
 
@@ -253,7 +254,7 @@ TEST_F(WindowServicesTest, ConfiguredFontScalesEveryControlAndKeepsItScaledAcros
     ASSERT_EQ(run.window->RowCount(), 4);
     ExpectScaled(run, factor, "after load");
     // The window holds the scaled controls.
-    EXPECT_GE(run.window->centralWidget()->width(), run.window->Command1()->geometry().right());
+    EXPECT_GE(run.window->Client()->width(), run.window->Command1()->geometry().right());
 
     // The plate has fewer rows, the pin's come back as new elements.
     for (int tab : {1, 0}) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -238,6 +239,8 @@ struct OffScreenCase {
     std::string top, left, width, height;
     bool checkResolution;
     bool centred;
+    // Where a place partly off the screen is pulled to, whole on the screen.
+    std::optional<QPoint> fitted = std::nullopt;
 };
 
 void PrintTo(const OffScreenCase& c, std::ostream* out) {
@@ -260,8 +263,9 @@ TEST_P(OffScreenTest, CentresOnlyAPlaceOffTheScreen) {
         EXPECT_EQ(form->pos(), Centred(300, 200));
         EXPECT_EQ(form->size(), QSize(300, 200));
     } else {
-        EXPECT_EQ(form->pos(), QPoint(qRound(std::stod(c.left) / kTwipsPerPixel),
-                                      qRound(std::stod(c.top) / kTwipsPerPixel)));
+        EXPECT_EQ(form->pos(),
+                  c.fitted.value_or(QPoint(qRound(std::stod(c.left) / kTwipsPerPixel),
+                                           qRound(std::stod(c.top) / kTwipsPerPixel))));
         EXPECT_EQ(form->size(), QSize(qRound(std::stod(c.width) / kTwipsPerPixel),
                                       qRound(std::stod(c.height) / kTwipsPerPixel)));
     }
@@ -274,10 +278,16 @@ INSTANTIATE_TEST_SUITE_P(
         OffScreenCase{"AboveTheScreen", "-30", "1500", "3000", "2000", true, true},
         OffScreenCase{"AboveTheScreenUnchecked", "-30", "1500", "3000", "2000", false, false},
         OffScreenCase{"LeftBeyondTheScreen", "1500", "12015", "3000", "2000", true, true},
-        OffScreenCase{"PartlyOffTheLeftEdge", "1500", "-500", "6000", "2000", true, false},
+        OffScreenCase{"PartlyOffTheLeftEdge", "1500", "-500", "6000", "2000", true, false,
+                      QPoint(0, 100)},
+        OffScreenCase{"PartlyOffTheLeftEdgeUnchecked", "1500", "-500", "6000", "2000", false,
+                      false},
+        OffScreenCase{"RightEdgeBeyondTheScreen", "1500", "9000", "6000", "2000", true, false,
+                      QPoint(400, 100)},
         OffScreenCase{"WhollyOffTheLeftEdge", "1500", "-6015", "6000", "2000", true, true},
         OffScreenCase{"TopBelowTheScreen", "12015", "1500", "3000", "2000", true, true},
-        OffScreenCase{"TopAtTheLowerEdge", "12000", "1500", "3000", "2000", true, false},
+        OffScreenCase{"TopAtTheLowerEdge", "12000", "1500", "3000", "2000", true, false,
+                      QPoint(100, 800 - 133)},
         OffScreenCase{"NothingStoredYet", "1500", "1500", "0", "2000", true, true},
         OffScreenCase{"NegativeSize", "1500", "1500", "3000", "-2000", true, true},
         OffScreenCase{"DecimalCommaReadsItsWholePart", "1500,9", "1500", "3000", "2000", true,
@@ -352,9 +362,14 @@ TEST_F(WindowManagerTest, SizeBeyond16BitsFailsAndTheFormStays) {
     // Just inside: 32766.5 rounds to the even 32766.
     Store({{"4", "32766.5"}});
     auto manager = NewStart();
+    manager.CheckResolution = false;
     auto form = NewForm();
     EXPECT_TRUE(manager.SetWindowMove(form.get()));
     EXPECT_EQ(form->width(), qRound(32766.0 / kTwipsPerPixel));
+    // With the screen test, the size is taken and then fitted to the screen.
+    manager.CheckResolution = true;
+    EXPECT_TRUE(manager.SetWindowMove(form.get()));
+    EXPECT_EQ(form->width(), QGuiApplication::primaryScreen()->availableGeometry().width());
 }
 
 TEST_F(WindowManagerTest, UnreadableStoredNumbersFail) {
@@ -421,7 +436,7 @@ TEST_F(WindowManagerTest, ResizeInsideSizesTheInnerAreaWhateverTheFrame) {
     EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(100, 50));
 }
 
-TEST_F(WindowManagerTest, CenterFormKeepsAFormLargerThanTheScreenReachable) {
+TEST_F(WindowManagerTest, CenterFormShrinksAFormLargerThanTheScreenOntoIt) {
     auto manager = NewStart();
     auto form = NewForm();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -430,7 +445,7 @@ TEST_F(WindowManagerTest, CenterFormKeepsAFormLargerThanTheScreenReachable) {
     manager.CenterForm(form.get());
 
     EXPECT_EQ(form->pos(), QPoint(0, Centred(0, 200).y()));
-    EXPECT_EQ(form->width(), screen.width() + 101);
+    EXPECT_EQ(form->width(), screen.width());
 }
 
 } // namespace

@@ -79,6 +79,32 @@ TEST(CenteredOrigin, DropsTheRemainderAndKeepsALargeWindowOnTheScreen) {
     EXPECT_EQ(onSecond.Top, 0);
 }
 
+TEST(FitInside, KeepsAllFourEdgesOnTheScreenAndShrinksOnlyWhatIsTooLarge) {
+    // A screen that does not start at the desktop's origin, as a second one.
+    const TwipArea screen{1000, 500, 12000, 9000};
+    struct Case {
+        const char* what;
+        TwipArea place;
+        TwipArea fitted;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"inside", {2000, 1000, 3000, 2000}, {2000, 1000, 3000, 2000}},
+             {"right edge beyond", {11000, 1000, 3000, 2000}, {10000, 1000, 3000, 2000}},
+             {"lower edge beyond", {2000, 8000, 3000, 2000}, {2000, 7500, 3000, 2000}},
+             {"left of the screen", {-500, 1000, 3000, 2000}, {1000, 1000, 3000, 2000}},
+             {"above the screen", {2000, 0, 3000, 2000}, {2000, 500, 3000, 2000}},
+             {"wider than the screen", {3000, 1000, 15000, 2000}, {1000, 1000, 12000, 2000}},
+             {"taller and below", {2000, 4000, 3000, 12000}, {2000, 500, 3000, 9000}},
+             {"exactly the screen", {1000, 500, 12000, 9000}, {1000, 500, 12000, 9000}},
+         }) {
+        const TwipArea fitted = FitInside(c.place, screen);
+        EXPECT_EQ(fitted.Left, c.fitted.Left) << c.what;
+        EXPECT_EQ(fitted.Top, c.fitted.Top) << c.what;
+        EXPECT_EQ(fitted.Width, c.fitted.Width) << c.what;
+        EXPECT_EQ(fitted.Height, c.fitted.Height) << c.what;
+    }
+}
+
 TEST(ReadsAsTrue, ANonZeroNumberOrTheWordTrue) {
     struct Case {
         const char* text;

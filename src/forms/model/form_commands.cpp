@@ -82,4 +82,22 @@ void TemplateForm::MenuClick(MenuId id) {
     }
 }
 
+// Help topics are the anchors of the help file: the sheet's data file name
+// without its extension, and that with the parameter's key for a row, all in
+// lower case ("hexbolt", "hexbolt-d").
+void TemplateForm::ContextHelp() {
+    std::vector<std::string> topics;
+    if (const Sheet* S = CurrentSheet()) {
+        const std::string sheet = LowerCase(S->Key.substr(0, S->Key.find('.')));
+        if (focused_ && focused_->kind == ControlKind::Combo_L && focused_->element >= 1 &&
+            static_cast<std::size_t>(focused_->element) <= rows_.size()) {
+            const std::string& key =
+                rows_[static_cast<std::size_t>(focused_->element) - 1].Label1.tag;
+            topics.push_back(sheet + "-" + LowerCase(key));
+        }
+        topics.push_back(sheet);
+    }
+    services_.ShowHelpTopic(topics);
+}
+
 } // namespace partcalc

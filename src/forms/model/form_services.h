@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace partcalc {
 
@@ -20,6 +21,12 @@ public:
     // Measures a length in the drawing into entry field `element`.
     virtual void MeasureIntoControl(std::int16_t element) = 0;
     virtual void ShowHelpFile() = 0;
+    // The help at the first of the topics the help file has; its contents
+    // when it has none of them.
+    virtual void ShowHelpTopic(const std::vector<std::string>& topics) {
+        static_cast<void>(topics);
+        ShowHelpFile();
+    }
     // The last step towards the host on both ways out.
     virtual void ShowHostDialog(const std::string& protocol) = 0;
 

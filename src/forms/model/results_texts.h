@@ -26,6 +26,9 @@ inline constexpr ResultsText kCheckDescription{kCheckDescriptionMessage,
                                                "Runs the proofs on the entries"};
 inline constexpr ResultsText kExtenderDescription{kExtenderDescriptionMessage,
                                                   "Sets parameters from the others"};
+// The pane's context menu: copy the selected rows or all of them as text.
+inline constexpr ResultsText kCopyRows{kCopyRowsMessage, "&Copy"};
+inline constexpr ResultsText kCopyAllRows{kCopyAllRowsMessage, "Copy &all results"};
 
 std::string TextOf(const MessageTable& messages, ResultsText text);
 // The text with |1 replaced by the argument.

@@ -305,6 +305,7 @@ void TemplateForm::ShowSheet() {
         }
     }
 
+    AssignAccessKeys();
     FitRowsIntoFrame();
 }
 

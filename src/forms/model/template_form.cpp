@@ -1,13 +1,16 @@
 #include "forms/model/template_form.h"
 
+#include "forms/model/access_keys.h"
 #include "forms/model/shown_computed_values.h"
 #include "session/instance_counter.h"
 #include "session/messages.h"
+#include "util/continue_on_failure.h"
 #include "util/file_paths.h"
 #include "util/process_table.h"
 #include "util/user_directories.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -322,6 +325,56 @@ void TemplateForm::TranslateForm() {
     for (const MenuItem& item : menus_) {
         view_.MenuChanged(item);
     }
+    AssignAccessKeys();
+}
+
+void TemplateForm::AssignAccessKeys() {
+    // The menu bar and the window's buttons answer the same Alt keys; the
+    // items of each menu answer theirs while it is open.
+    std::vector<std::vector<std::size_t>> groups(1);
+    std::map<MenuId, std::size_t> groupOfMenu;
+    for (std::size_t i = 0; i < menus_.size(); ++i) {
+        if (!menus_[i].parent) {
+            groups.front().push_back(i);
+        } else {
+            auto [group, added] = groupOfMenu.try_emplace(*menus_[i].parent, groups.size());
+            if (added) {
+                groups.emplace_back();
+            }
+            groups[group->second].push_back(i);
+        }
+    }
+    std::vector<ControlId> buttons{{ControlKind::Command1}, {ControlKind::Command2}};
+    for (std::size_t k = 1; k <= extenders_.size(); ++k) {
+        if (extenders_[k - 1].visible) {
+            buttons.push_back({ControlKind::CommandExtender, static_cast<std::int16_t>(k)});
+        }
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::vector<std::string> captions;
+        for (std::size_t i : groups[g]) {
+            captions.push_back(menus_[i].caption);
+        }
+        if (g == 0) {
+            for (ControlId id : buttons) {
+                captions.push_back(FindControl(id)->caption);
+            }
+        }
+        const std::vector<std::string> assigned = partcalc::AssignAccessKeys(captions);
+        for (std::size_t n = 0; n < groups[g].size(); ++n) {
+            MenuItem& item = menus_[groups[g][n]];
+            if (item.caption != assigned[n]) {
+                item.caption = assigned[n];
+                view_.MenuChanged(item);
+            }
+        }
+        for (std::size_t n = groups[g].size(); n < assigned.size(); ++n) {
+            const ControlId id = buttons[n - groups[g].size()];
+            if (FindControl(id)->caption != assigned[n]) {
+                SetCaption(id, assigned[n]);
+            }
+        }
+    }
 }
 
 void TemplateForm::ShowHostDialog(const std::string& protocol) {
@@ -333,6 +386,11 @@ void TemplateForm::Beep() {
 }
 
 void TemplateForm::EndAtOnce(int exitCode) {
+    // Accept is the usual way out: a shown form remembers where it stood, as
+    // every other way out does in the unload.
+    if (visible_) {
+        RunStep("SaveWindowMove", [&] { services_.SavePlacement(); });
+    }
     services_.EndAtOnce(exitCode);
 }
 

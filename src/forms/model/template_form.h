@@ -135,6 +135,9 @@ public:
     // box; empty when there was no sheet to check.
     std::optional<ProofOutcome> Check();
     void MenuClick(MenuId id);
+    // F1: the help, at the focused row's topic or the sheet's where the help
+    // file has one.
+    void ContextHelp();
     void ShowProtocol();
 
     // --- Values to and from a protocol --------------------------------------
@@ -189,6 +192,10 @@ private:
     void PlaceRow(std::string Arange, int& RowNo, std::int16_t k, TakenCells& taken);
     void MoveIfChanged(ControlId id, int Left, int Top);
     void FitRowsIntoFrame();
+    // No two controls of the window share an access key: the menus keep
+    // theirs first, then the command buttons, then the extender buttons in
+    // their order; so do the items of each menu.
+    void AssignAccessKeys();
     void AddTabs();
     std::string TabImageFile(const Sheet& sheet, CaseInsensitiveResolver& names) const;
 

@@ -6,7 +6,9 @@
 #include "util/trace.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <exception>
 
 namespace partcalc {
@@ -39,6 +41,9 @@ FrmShow::FrmShow(ClsWindowManager& windows) : windows_(windows) {
     slide_->setFocusPolicy(Qt::NoFocus);
     slide_->setGeometry(rect());
     connect(slide_, &PictureView::Clicked, this, &FrmShow::UnloadRequested);
+    // Escape closes it, as it does a dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &FrmShow::UnloadRequested);
 
     // The load handler.
     try {

@@ -2,11 +2,18 @@
 
 #include "forms/model/results_texts.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QStringList>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace partcalc {
 
@@ -47,12 +54,24 @@ ResultsPane::ResultsPane(QWidget* parent) : QGroupBox(parent) {
     values_->setRootIsDecorated(false);
     values_->setUniformRowHeights(true);
     values_->setAlternatingRowColors(true);
-    values_->setSelectionMode(QAbstractItemView::SingleSelection);
+    values_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     values_->setFocusPolicy(Qt::StrongFocus);
     values_->setTextElideMode(Qt::ElideRight);
     values_->header()->setStretchLastSection(true);
     values_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    values_->header()->setSectionResizeMode(kValue, QHeaderView::Fixed);
     values_->header()->setSectionResizeMode(kDescription, QHeaderView::Stretch);
+    // The view's own copy takes one cell; these take whole rows. The keys
+    // work while the list has the focus, the menu wherever it is opened.
+    copyRows_ = new QAction(values_);
+    copyRows_->setShortcut(QKeySequence::Copy);
+    copyRows_->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyRows_, &QAction::triggered, this, [this] { CopyToClipboard(true); });
+    copyAllRows_ = new QAction(values_);
+    connect(copyAllRows_, &QAction::triggered, this, [this] { CopyToClipboard(false); });
+    values_->addAction(copyRows_);
+    values_->addAction(copyAllRows_);
+    values_->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(values_, 1);
 
     proofs_ = new QLabel(this);
@@ -75,6 +94,8 @@ ResultsPane::ResultsPane(QWidget* parent) : QGroupBox(parent) {
 
 void ResultsPane::ShowResults(const SheetResults& results, const MessageTable& messages) {
     setTitle(Q(TextOf(messages, kResultsTitle)));
+    copyRows_->setText(Q(TextOf(messages, kCopyRows)));
+    copyAllRows_->setText(Q(TextOf(messages, kCopyAllRows)));
     ShowValues(results);
     ShowProofs(results, messages);
 }
@@ -100,13 +121,59 @@ void ResultsPane::ShowValues(const SheetResults& results) {
         const QString why = value.unreadable ? Q(*value.unreadable) : QString();
         const QString tip = value.unreadable ? why : Q(value.description);
         for (int column = 0; column < kColumns; ++column) {
-            item->setToolTip(column, tip);
+            // The value's column may cut it: its tip gives it whole.
+            item->setToolTip(column, column == kValue && !value.unreadable
+                                         ? (Q(value.value) + ' ' + Q(value.unit)).trimmed()
+                                         : tip);
             item->setData(column, Qt::AccessibleTextRole, SpokenText(value));
             item->setData(column, Qt::AccessibleDescriptionRole,
                           value.unreadable ? why : Q(value.description));
         }
     }
     values_->setAccessibleName(title());
+    FitValueColumn();
+}
+
+void ResultsPane::FitValueColumn() {
+    // At most a third of the list, so names, units and descriptions keep
+    // their room; a value that needs more is cut with an ellipsis.
+    int wanted = 0;
+    const QFontMetrics metrics(values_->font());
+    for (int i = 0; i < values_->topLevelItemCount(); ++i) {
+        wanted =
+            std::max(wanted, metrics.horizontalAdvance(values_->topLevelItem(i)->text(kValue)));
+    }
+    // The cell's margins, as the style pads a text.
+    wanted += 2 * values_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, values_) + 4;
+    const int room = std::max(values_->viewport()->width() / 3, 1);
+    values_->header()->resizeSection(kValue, std::clamp(wanted, 1, room));
+}
+
+void ResultsPane::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    FitValueColumn();
+}
+
+QString ResultsPane::RowsText(bool selectedOnly) const {
+    const bool onlySome = selectedOnly && !values_->selectedItems().isEmpty();
+    QStringList lines;
+    for (int i = 0; i < values_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = values_->topLevelItem(i);
+        if (onlySome && !item->isSelected()) {
+            continue;
+        }
+        const QString description = item->text(kDescription);
+        lines << QStringList{description.isEmpty() ? item->text(kName) : description,
+                             item->text(kValue), item->text(kUnit)}
+                     .join('\t');
+    }
+    return lines.isEmpty() ? QString() : lines.join('\n') + '\n';
+}
+
+void ResultsPane::CopyToClipboard(bool selectedOnly) const {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(RowsText(selectedOnly));
+    }
 }
 
 void ResultsPane::ShowProofs(const SheetResults& results, const MessageTable& messages) {

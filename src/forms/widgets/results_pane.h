@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QString>
 
+class QAction;
 class QLabel;
 class QTreeWidget;
 
@@ -25,16 +26,28 @@ public:
     void ShowStatus(const QString& text);
 
     QTreeWidget* Values() const { return values_; }
+    // The selected rows, or every row when none is selected, as text a
+    // spreadsheet takes: description, value and unit, tab-separated, a line
+    // each.
+    QString RowsText(bool selectedOnly) const;
     QLabel* Proofs() const { return proofs_; }
     QLabel* Status() const { return status_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ShowValues(const SheetResults& results);
+    // A long value is cut at the end, never the descriptions pushed away.
+    void FitValueColumn();
+    void CopyToClipboard(bool selectedOnly) const;
     void ShowProofs(const SheetResults& results, const MessageTable& messages);
 
     QTreeWidget* values_ = nullptr;
     QLabel* proofs_ = nullptr;
     QLabel* status_ = nullptr;
+    QAction* copyRows_ = nullptr;
+    QAction* copyAllRows_ = nullptr;
 };
 
 // Failing proofs: their marks and their messages in the pane.

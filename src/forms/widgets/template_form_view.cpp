@@ -49,7 +49,7 @@ void TemplateFormWindow::TabAdded(std::size_t position, const SheetTab& tab) {
         tabBar_->insertTab(index, ToQString(tab.caption));
     }
     tabBar_->setTabToolTip(index, ToQString(tab.tooltip));
-    LayOutTabStrip();
+    LayOutRoom();
 }
 
 void TemplateFormWindow::TabSelected(std::size_t position) {
@@ -149,6 +149,26 @@ void TemplateFormWindow::CaptionChanged(ControlId id, const std::string& caption
 void TemplateFormWindow::TooltipChanged(ControlId id, const std::string& tooltip) {
     if (QWidget* widget = Widget(id)) {
         widget->setToolTip(ToQString(tooltip));
+        if (id.kind == ControlKind::Combo_L) {
+            widget->setProperty(kDescriptionProperty, ToQString(tooltip));
+            ShowCutText(*Combo_L(id.element));
+        }
+    }
+}
+
+// A field too narrow for its text shows the text whole in its tip, under the
+// parameter's description.
+void TemplateFormWindow::ShowCutText(QComboBox& combo) {
+    const QString description = combo.property(kDescriptionProperty).toString();
+    const QString text = combo.currentText();
+    const QLineEdit* edit = combo.lineEdit();
+    const int room = edit != nullptr ? edit->contentsRect().width() - 4 : combo.width();
+    const bool cut = combo.fontMetrics().horizontalAdvance(text) > room;
+    const QString tip = !cut                    ? description
+                        : description.isEmpty() ? text
+                                                : description + '\n' + text;
+    if (combo.toolTip() != tip) {
+        combo.setToolTip(tip);
     }
 }
 

@@ -5,9 +5,11 @@
 #include "forms/widgets/picture_view.h"
 #include "forms/widgets/sheet_tab_bar.h"
 #include "forms/widgets/window_detail.h"
+#include "forms/window_qt/screen_fit.h"
 #include "forms/window_rules/font_rules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QGroupBox>
@@ -18,8 +20,13 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -43,6 +50,9 @@ protected:
     }
 };
 
+// Room kept beside a control scrolled into view, pixels.
+constexpr int kScrollMargin = 8;
+
 QString ElementName(const char* array, int k) {
     return QString("%1(%2)").arg(array).arg(k);
 }
@@ -64,15 +74,32 @@ using window_detail::ToQString;
 TemplateFormWindow::TemplateFormWindow(TwipScale scale)
     : scale_(scale), bareCompleter_(EntryComboBox::MakeBareCompleter()) {
     setObjectName("TemplateForm");
-    // A fixed single border without a maximise button.
+    // A sizable window: on a small screen or with a large font the layout
+    // may not fit, and the user gives it the room there is.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
-    client_ = new QWidget(this);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("ClientScroll");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidgetResizable(false);
+    client_ = new QWidget;
     client_->setObjectName("Client");
-    setCentralWidget(client_);
+    scroll_->setWidget(client_);
+    setCentralWidget(scroll_);
+    // A control that takes the focus is scrolled into view, however it got
+    // it: the tab key, an access key or the model.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && client_->isAncestorOf(now)) {
+            // The whole control, not only its text cursor.
+            const QRect place(now->mapTo(client_, QPoint(0, 0)), now->size());
+            scroll_->ensureVisible(place.center().x(), place.center().y(),
+                                   place.width() / 2 + kScrollMargin,
+                                   place.height() / 2 + kScrollMargin);
+        }
+    });
 
     tabPane_ = new TabPane(client_);
     tabPane_->setObjectName("TabStrip1Pane");
@@ -117,6 +144,13 @@ TemplateFormWindow::TemplateFormWindow(TwipScale scale)
     connect(command1_, &QPushButton::clicked, this, [this] {
         if (form_ != nullptr) {
             form_->Confirm();
+        }
+    });
+    // F1 asks for the help at what has the focus.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (form_ != nullptr) {
+            form_->ContextHelp();
         }
     });
 }
@@ -227,6 +261,7 @@ std::unique_ptr<QComboBox> TemplateFormWindow::MakeCombo(std::int16_t k) {
         if (!applying_ && form_ != nullptr && id) {
             form_->EntryTextChanged(id->element, text.toStdString());
         }
+        ShowCutText(*raw);
         emit EntriesChanged();
     });
     connect(raw, &QComboBox::activated, this, [this, raw](int index) {
@@ -315,18 +350,23 @@ void TemplateFormWindow::Place(ControlId id, const TwipRect& place) {
         return;
     case ControlKind::TabStrip1:
         stripPlace_ = place;
-        LayOutTabStrip();
         FitWindow();
         return;
     case ControlKind::Command1:
         command1Place_ = place;
-        command1_->setGeometry(PixelsOf(place));
         FitWindow();
         return;
     case ControlKind::Command2:
         command2Place_ = place;
-        command2_->setGeometry(PixelsOf(place));
         FitWindow();
+        return;
+    case ControlKind::Frame1:
+        framePlace_ = place;
+        LayOutRoom();
+        return;
+    case ControlKind::Slide1:
+        slidePlace_ = place;
+        LayOutRoom();
         return;
     case ControlKind::Label1:
     case ControlKind::LblUnit:
@@ -373,6 +413,7 @@ void TemplateFormWindow::ScaleLayout(double factor) {
     command1Place_ = form_->ConfirmButton().place;
     command2Place_ = form_->CheckButton().place;
     stripPlace_ = form_->TabStrip().place;
+    natural_ = {};
     Place({ControlKind::TabStrip1}, stripPlace_);
     Place({ControlKind::Command1}, command1Place_);
     Place({ControlKind::Command2}, command2Place_);
@@ -393,33 +434,92 @@ void TemplateFormWindow::ScaleLayout(double factor) {
     }
 }
 
-void TemplateFormWindow::LayOutTabStrip() {
-    const QRect strip = PixelsOf(stripPlace_);
-    const int tabHeight = std::min(strip.height(), tabBar_->sizeHint().height());
-    tabBar_->setGeometry(strip.left(), strip.top(), strip.width(), tabHeight);
-    tabPane_->setGeometry(strip.left(), strip.top() + tabHeight - 1, strip.width(),
-                          strip.height() - tabHeight + 1);
-    tabPane_->lower();
-}
-
-// The window holds its controls with the tab strip's margin on every side. Its
-// border is fixed, so its size follows the layout alone: the placement memory
-// puts it back in its place and state, and the inner size it stored is the
-// one the same layout gives again.
-void TemplateFormWindow::FitWindow() {
+// The window holds its controls with the tab strip's margin on every side.
+QSize TemplateFormWindow::NaturalSize() const {
     const QRect strip = PixelsOf(stripPlace_);
     const QRect pane =
         resultsPane_ != nullptr ? PixelsOf(ResultsPanePlace(stripPlace_, command1Place_)) : QRect();
-    if (resultsPane_ != nullptr) {
-        resultsPane_->setGeometry(pane);
-    }
     int right = 0;
     int bottom = 0;
     for (const QRect& place : {strip, PixelsOf(command1Place_), PixelsOf(command2Place_), pane}) {
         right = std::max(right, place.left() + place.width());
         bottom = std::max(bottom, place.top() + place.height());
     }
-    client_->setFixedSize(right + strip.left(), bottom + strip.left());
+    return {right + strip.left(), bottom + strip.left()};
+}
+
+void TemplateFormWindow::FitWindow() {
+    const QSize natural = NaturalSize();
+    if (natural != natural_) {
+        natural_ = natural;
+        const int menu = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
+        QSize wanted = natural + QSize(0, menu);
+        if (isVisible()) {
+            wanted = wanted.expandedTo(size());
+        }
+        wanted = wanted.boundedTo(LargestInnerSize(*this));
+        if (wanted != size()) {
+            resize(wanted);
+            if (isVisible()) {
+                KeepOnScreen(*this);
+            }
+        }
+    }
+    LayOutRoom();
+}
+
+void TemplateFormWindow::LayOutRoom() {
+    // The room the scroll area shows; a scroll bar that one direction needs
+    // takes its room from the other.
+    QSize view = scroll_->maximumViewportSize();
+    if (natural_.width() > view.width()) {
+        view.rheight() -= scroll_->horizontalScrollBar()->sizeHint().height();
+    }
+    if (natural_.height() > view.height()) {
+        view.rwidth() -= scroll_->verticalScrollBar()->sizeHint().width();
+    }
+    const int wide = std::max(0, view.width() - natural_.width());
+    const int high = std::max(0, view.height() - natural_.height());
+    // Without the pane the tab strip and the picture take the width.
+    const int stripWide = resultsPane_ != nullptr ? 0 : wide;
+
+    QRect strip = PixelsOf(stripPlace_);
+    strip.adjust(0, 0, stripWide, high);
+    const int tabHeight = std::min(strip.height(), tabBar_->sizeHint().height());
+    tabBar_->setGeometry(strip.left(), strip.top(), strip.width(), tabHeight);
+    tabPane_->setGeometry(strip.left(), strip.top() + tabHeight - 1, strip.width(),
+                          strip.height() - tabHeight + 1);
+    tabPane_->lower();
+    frame_->setGeometry(PixelsOf(framePlace_).adjusted(0, 0, 0, high));
+    slide_->setGeometry(PixelsOf(slidePlace_).adjusted(0, 0, stripWide, high));
+    command1_->setGeometry(PixelsOf(command1Place_).translated(stripWide, high));
+    command2_->setGeometry(PixelsOf(command2Place_).translated(stripWide, high));
+    if (resultsPane_ != nullptr) {
+        resultsPane_->setGeometry(
+            PixelsOf(ResultsPanePlace(stripPlace_, command1Place_)).adjusted(0, 0, wide, high));
+    }
+    client_->setFixedSize(natural_ + QSize(wide, high));
+}
+
+void TemplateFormWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayOutRoom();
+}
+
+void TemplateFormWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Shown, the menu bar has its real height: the window takes it too.
+    natural_ = {};
+    FitWindow();
+    // Moved to a screen of another size, the window fits that one.
+    if (!followsScreen_ && windowHandle() != nullptr) {
+        followsScreen_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) {
+            natural_ = {};
+            FitWindow();
+            KeepOnScreen(*this);
+        });
+    }
 }
 
 void TemplateFormWindow::SetResultsPane(QWidget* pane) {
@@ -428,6 +528,7 @@ void TemplateFormWindow::SetResultsPane(QWidget* pane) {
         pane->setParent(client_);
         pane->show();
     }
+    natural_ = {};
     FitWindow();
 }
 
@@ -532,6 +633,12 @@ void TemplateFormWindow::BuildMenus() {
             });
         }
         action->setObjectName(ToQString(item.name));
+        // The keys a desktop program has for these commands.
+        if (id == MenuId::MNU_Open) {
+            action->setShortcut(QKeySequence::Open);
+        } else if (id == MenuId::MNU_Save) {
+            action->setShortcut(QKeySequence::Save);
+        }
         menuActions_[id] = action;
         MenuChanged(item);
     }

@@ -21,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QTabBar;
 
 namespace partcalc {
@@ -50,6 +51,10 @@ public:
     PictureView* Slide1() const { return slide_; }
     QPushButton* Command1() const { return command1_; }
     QPushButton* Command2() const { return command2_; }
+    // What holds the controls, and the area it scrolls in when the window
+    // is smaller than the layout.
+    QWidget* Client() const { return client_; }
+    QScrollArea* ClientScroll() const { return scroll_; }
     // Element k of the control arrays, or null.
     QLabel* Label1(int k) const;
     QComboBox* Combo_L(int k) const;
@@ -107,6 +112,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* Widget(ControlId id) const;
@@ -120,10 +127,19 @@ private:
     // that touch in twips touch in pixels.
     QRect PixelsOf(const TwipRect& place, bool keepHeight = false) const;
     int TwipsOfY(int pixels) const;
-    void LayOutTabStrip();
+    // The size the layout asks for at this font and scale.
+    QSize NaturalSize() const;
+    // The window takes the layout's size (or keeps a larger one the user
+    // gave it), no more than its screen holds.
     void FitWindow();
+    // Places the layout in the window; room beyond the layout's size goes to
+    // the frame and the results pane.
+    void LayOutRoom();
     void UpdateTabOrder();
     bool EntryKey(std::int16_t k, QKeyEvent* event);
+    void ShowCutText(QComboBox& combo);
+    // Where an entry field keeps its parameter's description.
+    static constexpr const char* kDescriptionProperty = "descript";
     void BuildMenus();
     void NotifyClosed();
 
@@ -135,6 +151,7 @@ private:
     bool applying_ = false;
     bool closed_ = false;
 
+    QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
     QFrame* tabPane_ = nullptr;
     QTabBar* tabBar_ = nullptr;
@@ -155,6 +172,10 @@ private:
     TwipRect stripPlace_;
     TwipRect command1Place_;
     TwipRect command2Place_;
+    TwipRect framePlace_;
+    TwipRect slidePlace_;
+    QSize natural_;
+    bool followsScreen_ = false;
 
     std::map<std::string, QPixmap> tabImages_;
     std::map<MenuId, QAction*> menuActions_;

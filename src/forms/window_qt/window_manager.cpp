@@ -1,5 +1,6 @@
 #include "forms/window_qt/window_manager.h"
 
+#include "forms/window_qt/screen_fit.h"
 #include "forms/window_qt/screen_twips.h"
 #include "forms/window_rules/placement_rules.h"
 #include "session/messages.h"
@@ -69,7 +70,7 @@ void SettleSize(QWidget& form) {
 }
 
 // The frame's top-left that centres the form, by its outer size as it is now.
-std::optional<QPoint> CentredFramePlace(const QWidget& form) {
+std::optional<QPoint> CentredFramePlace(QWidget& form) {
     const TwipScale scale = ScaleOf(form);
     const QRect frame = form.frameGeometry();
     const TwipPoint origin = CenteredOrigin(
@@ -79,13 +80,14 @@ std::optional<QPoint> CentredFramePlace(const QWidget& form) {
     if (!left || !top) {
         return std::nullopt;
     }
-    return QPoint(*left, *top);
+    // A form larger than the screen shrinks to it rather than hang off it.
+    return FitFrameOnScreen(form, QPoint(*left, *top));
 }
 
 // A window's frame is known only once the window manager has framed it, after
 // it is shown: a form placed before that is placed once more then, by its
 // frame. `place` gives the frame's top-left.
-using FramePlace = std::function<std::optional<QPoint>(const QWidget&)>;
+using FramePlace = std::function<std::optional<QPoint>(QWidget&)>;
 
 class PlaceWhenFramed final : public QObject {
 public:
@@ -151,7 +153,7 @@ void PlaceFrame(QWidget& form, FramePlace place) {
 }
 
 // The centred place, tracing a failure instead of throwing it.
-std::optional<QPoint> TracedCentredPlace(const QWidget& form) {
+std::optional<QPoint> TracedCentredPlace(QWidget& form) {
     try {
         return CentredFramePlace(form);
     } catch (const std::exception& error) {
@@ -312,9 +314,15 @@ void ClsWindowManager::ResizeInside(QWidget* F, double x, double y, std::int16_t
     }
     F->resize(*width, *height);
     // The stored top-left is the frame's, restored exactly whatever frame the
-    // window manager gives the window this time.
+    // window manager gives the window this time. A place stored on a larger
+    // screen, or one the screen's panels now cover, is pulled onto the screen
+    // whole, so that no edge, caption or button of the form is out of reach.
     const QPoint frame(*left, *top);
-    PlaceFrame(*F, [frame](const QWidget&) { return std::optional<QPoint>(frame); });
+    if (CheckResolution) {
+        PlaceFrame(*F, [frame](QWidget& form) { return FitFrameOnScreen(form, frame); });
+    } else {
+        PlaceFrame(*F, [frame](const QWidget&) { return frame; });
+    }
 }
 
 void ClsWindowManager::CenterForm(QWidget* form) {

@@ -36,6 +36,15 @@ TwipPoint CenteredOrigin(const TwipArea& screen, double outerWidth, double outer
             screen.Top + std::max(0.0, HalfOfDifference(screen.Height, outerHeight))};
 }
 
+TwipArea FitInside(const TwipArea& place, const TwipArea& screen) {
+    TwipArea fitted = place;
+    fitted.Width = std::clamp(place.Width, 0.0, std::max(0.0, screen.Width));
+    fitted.Height = std::clamp(place.Height, 0.0, std::max(0.0, screen.Height));
+    fitted.Left = std::clamp(place.Left, screen.Left, screen.Left + screen.Width - fitted.Width);
+    fitted.Top = std::clamp(place.Top, screen.Top, screen.Top + screen.Height - fitted.Height);
+    return fitted;
+}
+
 bool ReadsAsTrue(std::string_view text) {
     if (EqualsIgnoreCase(Trim(text), "true")) {
         return true;

@@ -5,7 +5,8 @@
 
 namespace partcalc {
 
-// A rectangle in twips: a stored window place or a screen.
+// A rectangle in twips (a stored window place or a screen); the rules that
+// only compare edges take any one unit.
 struct TwipArea {
     double Left = 0;
     double Top = 0;
@@ -33,6 +34,11 @@ bool IsOffEveryScreen(const TwipArea& place, std::span<const TwipArea> screens);
 // whole twips with any remainder dropped. A window larger than the screen is
 // kept at the screen's left or top edge so that its title bar stays reachable.
 TwipPoint CenteredOrigin(const TwipArea& screen, double outerWidth, double outerHeight);
+
+// The place moved, and shrunk where it is larger than the screen, so that all
+// four edges lie on the screen. A window placed so can be reached, moved and
+// sized; its contents scroll when it had to shrink.
+TwipArea FitInside(const TwipArea& place, const TwipArea& screen);
 
 // A setting that reads as true: a non-zero number or the word true.
 bool ReadsAsTrue(std::string_view text);
