@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The data library's status for a call that worked.
+constexpr std::int16_t kSuccess = 1;
+
 SharedLibrary OpenLibrary(const fs::path& path, std::string_view file, bool& loaded) {
     SharedLibrary library = path.empty() ? SharedLibrary(file) : SharedLibrary(path);
     loaded = library.IsLoaded();
