@@ -35,7 +35,10 @@ using namespace partcalc::faults;
 
 void Say(const std::string& line) {
     const std::string text = line + "\n";
-    static_cast<void>(::write(STDOUT_FILENO, text.data(), text.size()));
+    // A reader that went away only loses the line; the loop goes on.
+    if (::write(STDOUT_FILENO, text.data(), text.size()) < 0) {
+        return;
+    }
 }
 
 int Failed(int round) {
