@@ -101,8 +101,8 @@ run() {
     ;;
   tab-order)
     e2e_start host.log
-    # d, l, cls, full, lk, m; the extender sets lk = l - m.
-    e2e_key Tab Tab Tab Tab Tab Tab Return
+    # d, l, cls, full, lk, m, Fa; the extender sets lk = l - m.
+    e2e_key Tab Tab Tab Tab Tab Tab Tab Return
     e2e_key Tab Return Tab space
     e2e_wait_host
     ;;

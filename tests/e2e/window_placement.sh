@@ -75,6 +75,15 @@ expect_centred() { # expect_centred WHEN LEFT TOP WIDTH HEIGHT FRAME_HEIGHT
   fi
 }
 
+# A remembered place the wider form would run off the screen from: the form
+# keeps its top and moves left, no further than the screen's edge.
+expect_pulled_in() { # expect_pulled_in WHEN LEFT TOP WIDTH SAVED_LEFT SAVED_TOP
+  if (($3 != $6 || $2 >= $5 || $2 < 0 || $4 > 1280)); then
+    echo "FAILED: $1: frame at $2,$3 width $4, remembered at $5,$6 on a 1280 screen"
+    return 1
+  fi
+}
+
 expect_place() { # expect_place WHEN LEFT TOP WANT_LEFT WANT_TOP
   if (($2 != $4 || $3 != $5)); then
     echo "FAILED: $1: frame at $2,$3, left at $4,$5"
@@ -112,13 +121,14 @@ run() {
   start bigger
   read -r left top width height extra <<< "$(frame)"
   echo "larger font: $left $top ${width}x$height"
-  expect_place "larger font" "$left" "$top" "$saved_left" "$saved_top" || failed=1
+  expect_pulled_in "larger font" "$left" "$top" "$width" "$saved_left" "$saved_top" || failed=1
   stop
 
   start again
   read -r left top width height extra <<< "$(frame)"
   echo "larger font again: $left $top ${width}x$height"
-  expect_place "larger font again" "$left" "$top" "$saved_left" "$saved_top" || failed=1
+  expect_pulled_in "larger font again" "$left" "$top" "$width" "$saved_left" "$saved_top" ||
+    failed=1
   stop
 
   # Always centred, whatever is stored.
