@@ -82,38 +82,60 @@ e2e_key_other_window() {
   sleep 1
 }
 
-# e2e_choose_file PATH: types a path into the file dialog a menu opened; the
-# window manager gives the keyboard back to the module's window.
-e2e_choose_file() {
-  sleep 1.5
-  e2e_key ctrl+a
-  xdotool type --delay 20 "$1"
-  e2e_key Return
-  sleep 1
-}
-
-# e2e_shot NAME: a picture of the whole display into $E2E_SHOTS/NAME.png, to look
-# at the boxes a scenario shows; nothing without E2E_SHOTS.
-e2e_shot() {
-  [[ -n ${E2E_SHOTS:-} ]] || return 0
-  sleep 0.5
-  import -window root "$E2E_SHOTS/$1.png"
-}
-
-# e2e_box NAME: notes in $work/boxes.log whether a box of the module (a second
-# window of its class beside $window) stands on the display within 10 s.
-e2e_box() {
+# e2e_new_window: waits up to 20 s for a window of the module that was not
+# shown before (a file dialog, a box, a question), notes it as seen and puts its
+# id in $e2e_new; false when none came.
+e2e_seen=()
+e2e_new_window() {
   local w
-  for _ in $(seq 20); do
+  for _ in $(seq 40); do
     for w in $(xdotool search --onlyvisible --class partcalc 2> /dev/null); do
-      if [[ $w != "$window" ]]; then
-        echo "$1" >> "$work/boxes.log"
+      if [[ $w != "$window" && " ${e2e_seen[*]} " != *" $w "* ]]; then
+        e2e_seen+=("$w")
+        e2e_new=$w
+        # Let the window manager hand it the keyboard.
+        sleep 0.5
         return 0
       fi
     done
     sleep 0.5
   done
-  echo "no box: $1" >> "$work/boxes.log"
+  return 1
+}
+
+# e2e_wait_windows N: waits up to 20 s until N windows of the module are shown.
+e2e_wait_windows() {
+  for _ in $(seq 40); do
+    (($(e2e_windows) == $1)) && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# e2e_choose_file PATH: waits for the file dialog a menu or key opened and
+# types a path into it; what the dialog leads to is the caller's to wait for.
+e2e_choose_file() {
+  e2e_new_window || echo "no file dialog for $1" >> "$work/boxes.log"
+  e2e_key ctrl+a
+  xdotool type --delay 20 "$1"
+  e2e_key Return
+}
+
+# e2e_box NAME: notes in $work/boxes.log whether a box of the module (a window
+# not shown before) stands on the display within 20 s.
+e2e_box() {
+  if e2e_new_window; then
+    echo "$1" >> "$work/boxes.log"
+  else
+    echo "no box: $1" >> "$work/boxes.log"
+  fi
+}
+
+# e2e_settle: waits until only the module's own window is left, the dialogs
+# and boxes closed, and gives it the keyboard.
+e2e_settle() {
+  e2e_wait_windows 1 || echo "windows left open: $(e2e_windows)" >> "$work/boxes.log"
+  e2e_focus_window
 }
 
 # e2e_wait_host: waits for the host, which ends when the module has ended.

@@ -144,6 +144,7 @@ run() {
     e2e_type 55
     e2e_key alt+f s
     e2e_choose_file "$work/calc/bolt"
+    e2e_settle
     e2e_key alt+f x
     e2e_wait_host
     e2e_start second.log --protocol SECOND --datafile flange --value K=777
@@ -151,6 +152,7 @@ run() {
     e2e_click 20 10
     e2e_key o
     e2e_choose_file "$work/calc/bolt.cal"
+    e2e_settle
     e2e_key Return
     e2e_wait_host
     ;;
@@ -164,37 +166,48 @@ run() {
     e2e_box save-folder-missing
     e2e_shot save-folder-missing
     e2e_key Return
+    e2e_settle
     e2e_key alt+f s
     e2e_choose_file "$work/calc/locked.cal"
     # The dialog asks before it replaces a file; y answers yes.
+    e2e_new_window
     e2e_key y
-    sleep 1
     e2e_box save-write-protected
     e2e_shot save-write-protected
     e2e_key Return
+    e2e_settle
     e2e_key alt+f s
     e2e_choose_file "$work/calc/keep.cal"
+    e2e_new_window
     e2e_shot save-replace-question
     # Return is No: back in the dialog, which Escape leaves.
-    e2e_key Return Escape
+    e2e_key Return
+    e2e_wait_windows 2
+    e2e_key Escape
+    e2e_settle
     e2e_key alt+f s
     e2e_choose_file "$work/calc/replace.cal"
+    e2e_new_window
     e2e_key y
+    e2e_settle
     e2e_key alt+f o
     e2e_choose_file "$work/calc/missing.cal"
     e2e_box open-missing
     e2e_shot open-missing
     e2e_key Return
+    e2e_settle
     e2e_key alt+f o
     e2e_choose_file "$work/calc/notes.cal"
     e2e_box open-not-a-calculation
     e2e_shot open-not-a-calculation
     e2e_key Return
+    e2e_settle
     e2e_key alt+f o
     e2e_choose_file "$work/calc/wormgear.cal"
     e2e_box open-unknown-part-type
     e2e_shot open-unknown-part-type
     e2e_key Return
+    e2e_settle
     # Nothing changed the session: confirming hands the typed length to FIRST.
     e2e_key Return
     e2e_wait_host
@@ -216,11 +229,13 @@ run() {
     e2e_focus_window
     e2e_key ctrl+s
     e2e_choose_file "$work/calc/keys"
+    e2e_settle
     # Another length, then the saved one back.
     e2e_key Tab ctrl+a
     e2e_type 70
     e2e_key ctrl+o
     e2e_choose_file "$work/calc/keys.cal"
+    e2e_settle
     # The results list, every row of it.
     e2e_click -200 80
     e2e_key ctrl+a ctrl+c
@@ -346,6 +361,7 @@ save-open-refused)
     open-not-a-calculation open-unknown-part-type; do
     grep -qx "$box" "$work/boxes.log" || e2e_fail "no box for $box"
   done
+  ! grep -E "^(no |windows left)" "$work/boxes.log" || e2e_fail "a dialog did not come or did not close"
   [[ ! -e $work/nowhere ]] || e2e_fail "Save made the missing folder"
   [[ $(cat "$work/calc/locked.cal") == kept ]] || e2e_fail "the write-protected file was replaced"
   [[ $(cat "$work/calc/keep.cal") == old ]] || e2e_fail "Save replaced a file without asking, or on No"
