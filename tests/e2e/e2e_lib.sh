@@ -201,3 +201,27 @@ e2e_shot() {
     import -window root "$PARTCALC_E2E_SHOTS/$1.png"
   fi
 }
+
+# e2e_in_session BIN SAMPLE MODE [WORK]: the caller's script in a session of its
+# own. Called with a work directory (the run inside the session) it runs the
+# caller's `run` and exits with its status; else it makes a work directory, lets
+# the caller's `prepare` fill it where there is one, runs the calling script
+# inside e2e_session.sh and prints every log the run left.
+e2e_in_session() {
+  if [[ $# -eq 4 ]]; then
+    work=$4
+    run
+    exit
+  fi
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  if declare -F prepare > /dev/null; then
+    prepare
+  fi
+  "$here/e2e_session.sh" "$work" bash "$0" "$@" "$work" || true
+  local log
+  for log in "$work"/*.log; do
+    echo "== $(basename "$log")"
+    cat "$log"
+  done
+}

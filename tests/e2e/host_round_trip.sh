@@ -255,31 +255,22 @@ run() {
   esac
 }
 
-# Inside the session, the script runs itself once more with the work
-# directory as a fourth argument.
-if [[ $# -eq 4 ]]; then
-  work=$4
-  run
-  exit
-fi
+# The folder the calculation files go to and, for the refusals, the files
+# they are tried on.
+prepare() {
+  mkdir -p "$work/calc"
+  if [[ $mode == save-open-refused ]]; then
+    echo kept > "$work/calc/locked.cal"
+    chmod 0444 "$work/calc/locked.cal"
+    echo old > "$work/calc/keep.cal"
+    echo old > "$work/calc/replace.cal"
+    printf 'Shopping list\n[Values]\nl=1\n' > "$work/calc/notes.cal"
+    printf '[Object]\nObject=TEMPLATECALCULATION\n[Protocol]\nDataFile=DIR|WORMGEAR\n' \
+      > "$work/calc/wormgear.cal"
+  fi
+}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/calc"
-if [[ $mode == save-open-refused ]]; then
-  echo kept > "$work/calc/locked.cal"
-  chmod 0444 "$work/calc/locked.cal"
-  echo old > "$work/calc/keep.cal"
-  echo old > "$work/calc/replace.cal"
-  printf 'Shopping list\n[Values]\nl=1\n' > "$work/calc/notes.cal"
-  printf '[Object]\nObject=TEMPLATECALCULATION\n[Protocol]\nDataFile=DIR|WORMGEAR\n' \
-    > "$work/calc/wormgear.cal"
-fi
-"$here/e2e_session.sh" "$work" bash "$0" "$bin" "$sample" "$mode" "$work" || true
-for log in "$work"/*.log; do
-  echo "== $(basename "$log")"
-  cat "$log"
-done
+e2e_in_session "$@"
 
 e2e_check_logs
 case $mode in

@@ -102,19 +102,7 @@ run() {
   esac
 }
 
-if [[ $# -eq 4 ]]; then
-  work=$4
-  run
-  exit
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$here/e2e_session.sh" "$work" bash "$0" "$bin" "$sample" "$mode" "$work" || true
-for log in "$work"/*.log; do
-  echo "== $(basename "$log")"
-  cat "$log"
-done
+e2e_in_session "$@"
 
 e2e_check_logs
 case $mode in
