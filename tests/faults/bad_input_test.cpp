@@ -117,16 +117,17 @@ TEST(BadInput, ANumberBeyondWhatTheChecksCanHoldEndsThemSilentlyAndConfirmGoesNo
     EXPECT_EQ(run.session.Get("DataParams", "TabKey"), std::nullopt);
 }
 
-// Left off until its keys follow what a 50-character number meets at confirm
-// now (the form refuses something there that the run does not answer yet).
-TEST(BadInput, DISABLED_ATypedNumberStopsAtWhatTheProtocolHandsBackWhole) {
+// The pin's length takes any positive number, so a typed one reaches confirm
+// and the protocol as the form holds it.
+TEST(BadInput, ATypedNumberStopsAtWhatTheProtocolHandsBackWhole) {
     ModuleInstallation installation;
-    ASSERT_TRUE(installation.PrepareSession()) << installation.HostLog();
+    ASSERT_TRUE(installation.PrepareSession({.values = {"d=6", "l=30"}, .dataFile = "pin"}))
+        << installation.HostLog();
     const std::string digits(400, '9');
     const RunResult run = RunModule(installation, {}, [&] {
         const auto window = WaitForModuleWindow();
         ASSERT_TRUE(window);
-        // The rows: d, l, cls, ... The focus starts in d.
+        // The rows: d, l, ... The focus starts in d.
         display::Keys(*window, {"Tab", "ctrl+a"});
         display::Type(*window, digits);
         display::Keys(*window, {"Return"});
@@ -136,7 +137,7 @@ TEST(BadInput, DISABLED_ATypedNumberStopsAtWhatTheProtocolHandsBackWhole) {
     // stands, never cut by the protocol.
     EXPECT_EQ(run.session.Get("Protocol", "ReturnCode"), "1") << run.sessionAfter;
     EXPECT_EQ(run.session.Get("DataParams", "l"), digits.substr(0, 50) + "|mm");
-    EXPECT_EQ(run.session.Get("DataParams", "d"), "12|mm");
+    EXPECT_EQ(run.session.Get("DataParams", "d"), "6|mm");
 }
 
 TEST(BadInput, ASheetListOfTwoHundredFiftyFiveEntriesLoadsNoSheet) {
