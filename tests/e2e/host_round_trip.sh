@@ -91,10 +91,12 @@ run() {
     e2e_key Tab Tab Tab Tab Tab Tab ctrl+a
     e2e_type 60000
     e2e_key Return
-    sleep 1
+    e2e_new_window || true
     e2e_still_running || return 0
     # The message box takes Enter; the row keeps the focus.
-    e2e_key Return ctrl+a
+    e2e_key Return
+    e2e_settle
+    e2e_key ctrl+a
     e2e_type 30000
     e2e_key Return
     e2e_wait_host
@@ -215,16 +217,18 @@ run() {
   desktop-keys)
     e2e_start host.log
     e2e_key F1
-    sleep 1.5
+    e2e_wait_windows 2 || true
     echo "after F1: $(e2e_windows)" >> "$work/windows.txt"
     e2e_key_other_window Escape
+    e2e_wait_windows 1 || true
     echo "after Escape in the help: $(e2e_windows)" >> "$work/windows.txt"
     e2e_focus_window
     # The picture stands right of the rows.
     e2e_click 500 150
-    sleep 1.5
+    e2e_wait_windows 2 || true
     echo "after the picture: $(e2e_windows)" >> "$work/windows.txt"
     e2e_key_other_window Escape
+    e2e_wait_windows 1 || true
     echo "after Escape in the picture: $(e2e_windows)" >> "$work/windows.txt"
     e2e_focus_window
     e2e_key ctrl+s
