@@ -124,6 +124,17 @@ if(HELP2MAN)
       COMMENT "Making the manual page of ${command}")
     list(APPEND man_pages ${page}.gz)
   endforeach()
+  # The module has no --help (the host starts it): its page is written by hand.
+  if(TARGET partcalc)
+    set(page ${CMAKE_BINARY_DIR}/man/partcalc.1)
+    configure_file(${PROJECT_SOURCE_DIR}/data/man/partcalc.1.in ${page} @ONLY)
+    add_custom_command(
+      OUTPUT ${page}.gz
+      COMMAND gzip -9nc ${page} > ${page}.gz
+      DEPENDS ${page}
+      COMMENT "Compressing the manual page of partcalc")
+    list(APPEND man_pages ${page}.gz)
+  endif()
   add_custom_target(man_pages ALL DEPENDS ${man_pages})
   add_dependencies(installed_files man_pages)
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

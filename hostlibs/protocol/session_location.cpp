@@ -4,6 +4,7 @@
 #include "util/host_ini_keys.h"
 #include "util/ini_file.h"
 #include "util/text_utils.h"
+#include "util/user_directories.h"
 
 namespace vokcomm {
 
@@ -11,7 +12,7 @@ std::string TempDirectory() {
     std::string temp = partcalc::ReadIniString(partcalc::kHostIni, partcalc::kDataBasesSection,
                                                partcalc::kTempDirectoryKey, "");
     if (temp.empty()) {
-        temp = partcalc::SystemTempPath();
+        temp = partcalc::SessionTempFallback();
     }
     if (!temp.empty() && temp.back() == '/') {
         temp.pop_back();

@@ -7,6 +7,7 @@
 #include "util/ini_file.h"
 #include "util/text_utils.h"
 #include "util/trace.h"
+#include "util/user_directories.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,7 @@ std::string SessionFilePath(const SessionState& session, std::string_view protoc
 void ReadTempDirectory(SessionState& session) {
     session.TempDirectory = ReadIniString(kHostIni, kDataBasesSection, kTempDirectoryKey, "");
     if (session.TempDirectory.empty()) {
-        session.TempDirectory = Trim(SystemTempPath());
+        session.TempDirectory = Trim(SessionTempFallback());
     }
     if (!session.TempDirectory.empty() && session.TempDirectory.back() == '/') {
         session.TempDirectory.pop_back();

@@ -115,4 +115,12 @@ std::optional<fs::path> UserRuntimeDirectory(std::string* error) {
     return directory;
 }
 
+std::string SessionTempFallback(std::string* error) {
+    if (const char* temp = std::getenv("TMPDIR"); temp != nullptr && *temp != '\0') {
+        return temp;
+    }
+    const auto runtime = UserRuntimeDirectory(error);
+    return runtime ? runtime->string() : std::string();
+}
+
 } // namespace partcalc

@@ -36,6 +36,13 @@ std::filesystem::path UserCacheDirectory();
 // reason is in `error` and the result is empty.
 std::optional<std::filesystem::path> UserRuntimeDirectory(std::string* error = nullptr);
 
+// The sessions' temp folder when the host names none: $TMPDIR, the user's own
+// choice, else UserRuntimeDirectory(). Never a fixed shared folder such as
+// /tmp, where two users would get the same session file names and one could
+// read or block the other's protocols. Empty, with the reason in `error`, when
+// there is no private folder either.
+std::string SessionTempFallback(std::string* error = nullptr);
+
 // Makes `directory` and its missing parents with mode 0700 and checks that the
 // last one is a real folder of this user's that no one else may write. Used for
 // the cache and settings folders before writing into them.

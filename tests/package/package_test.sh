@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a workstation gets it: made by dpkg-buildpackage from
 # debian/ over the release build the test command already made (no second
-# compile), unpacked with dpkg -x into a staging root, and checked:
+# compile), installed with dpkg into a root of its own, and checked:
 #  - its files, conffiles, maintainer scripts, debug symbols, licence, docs,
 #    hardening, desktop file, MIME type and bash completions;
 #  - its programs answer --help and --version and have manual pages; its
@@ -10,10 +10,17 @@
 #    folder of one's own (exit status 0), cancelled (exit status 1); two
 #    copies of the module carry ": 1" and ": 2", the second with a user's
 #    calc.ini font; their windows and the host's carry their icons;
-#  - as an unprivileged user two copies count ": 1" and ": 2" in the user's
-#    runtime folder;
-#  - nothing under the unpacked /usr or /etc changed by any of these runs;
-#  - lintian --pedantic finds nothing but what docs/packaging.md explains.
+#  - its host's exit statuses for a bad command line and a module that gives
+#    no outcome;
+#  - two unprivileged users at once each run the host, two copies of the
+#    module (counted ": 1" and ": 2" for each), the calculator and the
+#    checker, each in folders of their own and none in a shared temp folder;
+#  - nothing under the installed /usr or /etc changed by any of these runs
+#    (and dpkg --verify agrees);
+#  - lintian --pedantic finds nothing but what docs/packaging.md explains;
+#  - a purge leaves nothing behind.
+# The package is installed with dpkg into a root of the test's own
+# (dpkg --root), without its dependencies, which this machine has.
 # Usage: package_test.sh SOURCE_DIR RELEASE_BUILD_DIR E2E_DIR [SCREENSHOT_DIR]
 set -euo pipefail
 src=$(cd "$1" && pwd)
@@ -29,7 +36,7 @@ if [[ ${5:-} == --inside ]]; then
   bin=$root/usr/bin sample=$root/usr/share/partcalc/sample
   # shellcheck source=../e2e/e2e_lib.sh
   source "$e2e/e2e_lib.sh"
-  # The unpacked icons, and the unpacked site settings instead of /etc's.
+  # The installed icons, and the installed site settings instead of /etc's.
   export XDG_DATA_DIRS=$root/usr/share:/usr/share PARTCALC_SITE_CONFIG=$root/etc/partcalc
   host_status() { # host_status NAME: waits for the host, keeps its exit status
     local status=0
@@ -99,9 +106,16 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
 fi
 build=$(cd "$build" && pwd)
 work=$(mktemp -d)
-# The unprivileged user's runs read the unpacked tree.
+# The unprivileged users' runs read the installed tree.
 chmod 755 "$work"
-trap 'rm -rf "$work"' EXIT
+made_users=()
+cleanup() {
+  for user in "${made_users[@]}"; do
+    userdel "$user" 2> /dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 failures=0
 fail() {
   echo "FAILED: $*" >&2
@@ -128,7 +142,20 @@ dbgsym=$(echo "$work"/partcalc-dbgsym_*.deb)
   exit 1
 }
 root=$work/root
-dpkg -x "$deb" "$root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+in_root() { # in_root DPKG_ARGS...: dpkg on the test's root
+  local -a force=(--force-depends)
+  # Without root, dpkg cannot chroot for maintainer scripts (the package has
+  # none) nor give the files to root.
+  [[ $(id -u) == 0 ]] || force+=(--force-not-root --force-script-chrootless)
+  dpkg --root="$root" --log=/dev/null "${force[@]}" "$@"
+}
+if ! in_root --install "$deb" > "$work/dpkg-install.log" 2>&1; then
+  cat "$work/dpkg-install.log"
+  echo "FAILED: dpkg could not install the package" >&2
+  exit 1
+fi
 dpkg-deb -e "$deb" "$work/control"
 
 # The module finds everything beside its executable; the site's settings are
@@ -185,6 +212,11 @@ for command in "$root"/usr/bin/*; do
   done
   ! zcat "$page" 2> /dev/null | grep -q -- "/tmp/" || fail "the manual page of $name names a folder in /tmp"
 done
+# The module, which the host starts, has a page of its own.
+for section in SYNOPSIS EXAMPLES "EXIT STATUS" ENVIRONMENT FILES; do
+  zcat "$root/usr/share/man/man1/partcalc.1.gz" 2> /dev/null | grep -q "^\.SH \"\?$section\"\?$" ||
+    fail "the module's manual page has no $section"
+done
 for desktop in "$root"/usr/share/applications/*.desktop; do
   desktop-file-validate "$desktop" > "$work/desktop.log" 2>&1 || fail "$(basename "$desktop"): $(cat "$work/desktop.log")"
   grep -qx "NoDisplay=true" "$desktop" || fail "$(basename "$desktop") is not hidden"
@@ -213,12 +245,23 @@ completions() { # completions WORD...: what bash completes for the last word
 completions partcalc-check --sheet- | grep -qx -- "--sheet-list" || fail "no option completed for partcalc-check"
 completions partcalc-host --dat | grep -qx -- "--datafile" || fail "no option completed for partcalc-host"
 
-# The unpacked checker checks the site's sheet list against the unpacked data.
+# The installed checker checks the site's sheet list against the installed data.
 mkdir -p "$work/check-profile"
 printf '[DataBases]\nVokData=%s\n' "$root/usr/share/partcalc/sample/data" > "$work/check-profile/Tessaron.INI"
 PARTCALC_SITE_CONFIG=$root/etc/partcalc "$root/usr/bin/partcalc-check" --profile "$work/check-profile" \
   --standard ISO --language en --strict > "$work/check.log" 2>&1 ||
-  fail "the unpacked checker finds mistakes in its sample: $(cat "$work/check.log")"
+  fail "the installed checker finds mistakes in its sample: $(cat "$work/check.log")"
+
+# The installed host's exit status without an outcome and on a bad command
+# line; confirmed (0) and cancelled (1) are the desktop runs below.
+for case in "2 --no-such-option" "3 --module $work/no-module" "3 --module /bin/true"; do
+  read -r expected option value <<< "$case"
+  status=0
+  dbus-run-session -- "$root/usr/bin/partcalc-host" --profile "$work/exit-profile" --datafile pin \
+    "$option" ${value:+"$value"} > "$work/exit.txt" 2>&1 || status=$?
+  ((status == expected)) ||
+    fail "partcalc-host $option $value: exit status $status, not $expected: $(cat "$work/exit.txt")"
+done
 
 # What the runs below must leave as it is.
 snapshot() { find "$root/usr" "$root/etc" -printf '%P %y %s %m %T@\n' | sort; }
@@ -240,7 +283,7 @@ source "$e2e/e2e_lib.sh"
 e2e_check_logs
 grep -q "Own installation" "$work/title" 2> /dev/null ||
   fail "the module did not show the own program folder's title: $(cat "$work/title" 2> /dev/null)"
-e2e_final confirm.log | grep -q "return code 1 (confirmed)" || fail "the unpacked module did not confirm"
+e2e_final confirm.log | grep -q "return code 1 (confirmed)" || fail "the installed module did not confirm"
 e2e_final confirm.log | grep -qx "  d = 12 mm" || fail "d did not come back"
 e2e_final confirm.log | grep -qx "  As = 84.3 mm2" || fail "the computed stress area did not come back"
 [[ $(cat "$work/confirm.status" 2> /dev/null) == 0 ]] || fail "confirmed, the host exited with $(cat "$work/confirm.status" 2>&1)"
@@ -256,42 +299,104 @@ width1=$(cat "$work/first.width" 2> /dev/null || echo 0)
 width2=$(cat "$work/second.width" 2> /dev/null || echo 0)
 ((width2 > width1 * 11 / 10)) || fail "the user's font (size 12) did not widen the form: $width1 and $width2 pixels"
 
-# As an unprivileged user: the instance counter in the user's runtime folder.
-if [[ $(id -u) == 0 ]] && id nobody > /dev/null 2>&1; then
-  user=$work/user
-  mkdir -p "$user/run" "$user/config" "$user/profile/temp"
-  printf '[DataBases]\nVokData=%s\nTemp=%s\n' "$root/usr/share/partcalc/sample/data" "$user/profile/temp" \
-    > "$user/profile/Tessaron.INI"
-  chown -R nobody "$user"
-  chmod 700 "$user/run"
-  as_user() {
-    runuser -u nobody -- env HOME="$user" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/run" \
-      TESSARON_HOME="$user/profile" PARTCALC_SITE_CONFIG="$root/etc/partcalc" QT_QPA_PLATFORM=offscreen \
-      "$root/usr/lib/partcalc/partcalc" /C_BASE DEMO > /dev/null 2>&1 &
-  }
-  counter=$user/run/partcalc/tasks.ini
-  counted() { # counted N: waits until the counter stands at N
-    for _ in $(seq 100); do
-      grep -qs "^partcalc=$1$" "$counter" && return
-      sleep 0.2
+# Two unprivileged users at once, each with the host, two copies of the
+# module, the calculator and the checker, and neither TMPDIR nor a profile of
+# their own: the defaults must keep each user's files in that user's folders.
+# The module's copies read the installed sample's profile, which names no temp
+# folder.
+# Users of the test's own, so that no one else's files in the shared temp
+# folders are taken for theirs.
+if [[ $(id -u) == 0 ]]; then
+  users=()
+  for user in partcalc-a$$ partcalc-b$$; do
+    if useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+      "$user" > "$work/useradd.txt" 2>&1; then
+      made_users+=("$user")
+      users+=("$user")
+    else
+      fail "cannot make the user $user: $(cat "$work/useradd.txt")"
+    fi
+  done
+  sample_profile=$work/sample-profile
+  mkdir -p "$sample_profile"
+  sed "s|=/usr/|=$root/usr/|" "$root/usr/share/partcalc/sample/profile/Tessaron.INI" \
+    > "$sample_profile/Tessaron.INI"
+  ! grep -qi "^Temp=" "$sample_profile/Tessaron.INI" ||
+    fail "the sample's profile names a temp folder: the fallback is not tried"
+  cat > "$work/user-session.sh" << 'SESSION'
+# One user's session: ROOT SAMPLE_PROFILE D OUT.
+set -uo pipefail
+root=$1 sample_profile=$2 d=$3 out=$4
+"$root/usr/bin/partcalc-host" --datafile hexbolt --value "d=$d" --no-module > "$out/host.txt" 2>&1
+echo $? > "$out/host.status"
+"$root/usr/bin/partcalc-calc" --protocol DEMO --store --json > "$out/calc.txt" 2>&1
+echo $? > "$out/calc.status"
+"$root/usr/bin/partcalc-check" --profile "$sample_profile" --standard ISO --language en --strict \
+  > "$out/check.txt" 2>&1
+echo $? > "$out/check.status"
+counter=$XDG_RUNTIME_DIR/partcalc/tasks.ini
+pids=()
+for copy in 1 2; do
+  TESSARON_HOME=$sample_profile QT_QPA_PLATFORM=offscreen "$root/usr/lib/partcalc/partcalc" /C_BASE \
+    > "$out/module$copy.txt" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 150); do
+    grep -qs "^partcalc=$copy$" "$counter" && break
+    sleep 0.2
+  done
+  grep -s "^partcalc=" "$counter" > "$out/count$copy"
+done
+kill -TERM "${pids[@]}"
+wait "${pids[@]}"
+SESSION
+  d=12
+  pids=()
+  for user in "${users[@]}"; do
+    home=$work/home-$user
+    mkdir -p "$home/run" "$home/out"
+    chown -R "$user" "$home"
+    chmod 700 "$home" "$home/run"
+    runuser -u "$user" -- env -u TMPDIR -u TESSARON_HOME -u XDG_CONFIG_HOME HOME="$home" \
+      XDG_RUNTIME_DIR="$home/run" PARTCALC_SITE_CONFIG="$root/etc/partcalc" \
+      bash "$work/user-session.sh" "$root" "$sample_profile" "$d" "$home/out" &
+    pids+=($!)
+    d=$((d + 4))
+  done
+  wait "${pids[@]}" || true
+  d=12
+  for user in "${users[@]}"; do
+    home=$work/home-$user out=$work/home-$user/out
+    for step in host calc check; do
+      [[ $(cat "$out/$step.status" 2> /dev/null) == 0 ]] ||
+        fail "$user's $step exited with $(cat "$out/$step.status" 2>&1): $(cat "$out/$step.txt" 2>&1)"
     done
-    fail "the user's copy did not count $1: $(cat "$counter" 2>&1)"
-  }
-  as_user
-  first=$!
-  counted 1
-  as_user
-  second=$!
-  counted 2
-  kill -TERM "$first" "$second" 2> /dev/null || true
-  wait "$first" "$second" 2> /dev/null || true
-  [[ $(stat -c %U "$counter" 2> /dev/null) == nobody ]] || fail "the counter is not the user's"
+    grep -q '"key":"d","value":"'"$d"'"' "$out/calc.txt" ||
+      fail "$user's calculator did not read $user's protocol (d=$d): $(head -c 600 "$out/calc.txt")"
+    grep -q ', stored into DEMO\|"stored":true' "$out/calc.txt" || fail "$user's calculator stored nothing"
+    for copy in 1 2; do
+      [[ $(cat "$out/count$copy" 2> /dev/null) == "partcalc=$copy" ]] ||
+        fail "$user's copy $copy counted $(cat "$out/count$copy" 2>&1), not $copy"
+    done
+    sessions=$home/run/partcalc/host-sessions
+    [[ -f $sessions/DEMO.tmp && $(stat -c %a "$sessions") == 700 ]] ||
+      fail "$user's host sessions are not in a private runtime folder: $(ls -ld "$sessions" 2>&1)"
+    compgen -G "$home/run/partcalc/*.tmp" > /dev/null ||
+      fail "the module on a profile without a temp folder kept no session in $user's runtime folder"
+    [[ -f $home/.config/tessaron/Tessaron.INI ]] || fail "$user's host wrote no default profile"
+    strays=$(find "$home" ! -user "$user")
+    [[ -z $strays ]] || fail "files in $user's folders that are not $user's: $strays"
+    shared=$(find /tmp /var/tmp /dev/shm -path "$work" -prune -o -user "$user" -print 2> /dev/null)
+    [[ -z $shared ]] || fail "$user left files in a shared temp folder: $shared"
+    d=$((d + 4))
+  done
 else
-  echo "not root: the unprivileged user's run is left out"
+  echo "not root: the unprivileged users' runs are left out"
 fi
 
 snapshot > "$work/after"
 diff "$work/before" "$work/after" > "$work/changed" || fail "files under /usr or /etc changed: $(cat "$work/changed")"
+in_root --verify partcalc > "$work/verify.txt" 2>&1 || true
+[[ ! -s $work/verify.txt ]] || fail "dpkg --verify reports: $(cat "$work/verify.txt")"
 
 # lintian, pedantic: tags named in lintian-accepted.txt are explained in
 # docs/packaging.md.
@@ -301,6 +406,11 @@ if ! lintian --pedantic --fail-on error,warning,info,pedantic \
   fail "lintian reports: $(cat "$work/lintian.txt")"
 fi
 cat "$work/lintian.txt"
+
+# A purge leaves nothing but dpkg's own records: no file, folder or conffile.
+in_root --purge partcalc > "$work/purge.txt" 2>&1 || fail "the purge failed: $(cat "$work/purge.txt")"
+left=$(find "$root" -mindepth 1 ! -path "$root/var" ! -path "$root/var/lib" ! -path "$root/var/lib/dpkg*")
+[[ -z $left ]] || fail "the purge left: $left"
 
 ((failures == 0)) || exit 1
 echo "PASSED"

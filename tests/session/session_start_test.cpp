@@ -193,12 +193,23 @@ TEST_F(SessionStartTest, RecalcRequestIsAcknowledged) {
     }
 }
 
-TEST_F(SessionStartTest, TempDirectoryFallsBackToTheSystemTemp) {
+TEST_F(SessionStartTest, TempDirectoryFallsBackToTheUsersOwn) {
     ReadTempDirectory(session);
     EXPECT_EQ(session.TempDirectory, temp.string());
     WriteHostIni(profile, "/data");
     ReadTempDirectory(session);
     EXPECT_EQ(session.TempDirectory, (dir.path() / "system-temp").string());
+
+    // Without $TMPDIR the sessions go into the user's private runtime folder,
+    // never into a folder other users share.
+    const fs::path runtime = dir.path() / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.string()};
+    ScopedEnv noTmpdir{"TMPDIR", ""};
+    ReadTempDirectory(session);
+    EXPECT_EQ(session.TempDirectory, (runtime / "partcalc").string());
+    EXPECT_EQ(fs::status(runtime / "partcalc").permissions(), fs::perms::owner_all);
 }
 
 TEST_F(SessionStartTest, AFailingStepDoesNotStopTheStartUp) {
