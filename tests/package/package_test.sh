@@ -385,7 +385,9 @@ SESSION
     [[ -f $home/.config/tessaron/Tessaron.INI ]] || fail "$user's host wrote no default profile"
     strays=$(find "$home" ! -user "$user")
     [[ -z $strays ]] || fail "files in $user's folders that are not $user's: $strays"
-    shared=$(find /tmp /var/tmp /dev/shm -path "$work" -prune -o -user "$user" -print 2> /dev/null)
+    # Other programs' files come and go in the shared folders while find walks
+    # them; what vanished is no finding.
+    shared=$(find /tmp /var/tmp /dev/shm -path "$work" -prune -o -user "$user" -print 2> /dev/null || true)
     [[ -z $shared ]] || fail "$user left files in a shared temp folder: $shared"
     d=$((d + 4))
   done
