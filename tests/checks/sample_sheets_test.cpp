@@ -214,8 +214,8 @@ TEST_F(SampleSheets, DesignersMistakesAreCaught) {
          {{"T", "250"}},
          "The bearing pressure p exceeds the permissible p_perm. Make the key longer or the "
          "shaft larger."},
-        {"RING.CBF", {{"Fa", "0"}}, "All of Fa, R_e and S must be greater than 0."},
-        {"RING.CBF", {{"SF", "0,8"}}, "The safety factor S must be at least 1."},
+        {"RING.CBF", {{"Fa", "0"}}, "All of Fa, Re and SF must be greater than 0."},
+        {"RING.CBF", {{"SF", "0,8"}}, "The safety factor SF must be at least 1."},
         // d1 = 20: the groove wall's face pi/4 (20^2 - 19^2) = 30.63 mm2 carries
         // 30.63 * 295 / 2 = 4518 N.
         {"RING.CBF",
