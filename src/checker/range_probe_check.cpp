@@ -49,10 +49,17 @@ std::string TableName(const DataTable& table) {
            (table.standard.empty() ? "" : " for standard \"" + table.standard + "\"");
 }
 
-// The table applies to the current standard: the library reads a table of the
-// standard, else the one without a standard.
-bool Applies(const DataTable& table, const std::string& standard) {
-    return table.standard.empty() || EqualsIgnoreCase(table.standard, standard);
+// The library reads a table of the current standard, else the one of that name
+// without a standard.
+bool Applies(const DataFileContents& contents, const DataTable& table,
+             const std::string& standard) {
+    if (!table.standard.empty()) {
+        return EqualsIgnoreCase(table.standard, standard);
+    }
+    return std::none_of(contents.tables.begin(), contents.tables.end(), [&](const DataTable& t) {
+        return !standard.empty() && EqualsIgnoreCase(t.name, table.name) &&
+               EqualsIgnoreCase(t.standard, standard);
+    });
 }
 
 // The values to try for the key of column `column`: each bound of a range row,
@@ -137,11 +144,25 @@ std::vector<Probe> ProbesOf(const DataTable& table, std::size_t column) {
     return probes;
 }
 
+// The failures one line of the data file causes: the first reason, the first
+// value that caused it, the computed values that failed with it and at how
+// many of the values tried.
 struct Failure {
     Finding reason;
     std::string probe;
+    std::vector<std::string> values;
     std::size_t count = 0;
+    std::size_t lastProbe = SIZE_MAX;
 };
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    }
+    return text;
+}
 
 } // namespace
 
@@ -192,7 +213,7 @@ void CheckRangeProbes(const DataFileSession& session, const SheetFacts& facts, F
         }
         std::vector<Probe> probes;
         for (const DataTable& table : contents.tables) {
-            if (!Applies(table, session.standard)) {
+            if (!Applies(contents, table, session.standard)) {
                 continue;
             }
             for (std::size_t c = 0; c < table.columns.size(); ++c) {
@@ -202,27 +223,37 @@ void CheckRangeProbes(const DataFileSession& session, const SheetFacts& facts, F
                 }
             }
         }
-        std::map<std::pair<const TempParameter*, int>, Failure> failures;
-        for (const Probe& probe : probes) {
-            setEntry(P, NumberText(probe.value));
+        // By the line the library blames: one lookup that finds no row fails
+        // every value computed from it, for one reason.
+        std::map<int, Failure> failures;
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            setEntry(P, NumberText(probes[i].value));
             for (auto& [T, finding] : failing()) {
-                const std::pair<const TempParameter*, int> where{T, finding.line};
-                if (atDefaults.contains(where)) {
+                if (atDefaults.contains({T, finding.line})) {
                     continue;
                 }
-                auto [it, first] = failures.try_emplace(where);
+                auto [it, first] = failures.try_emplace(finding.line);
+                Failure& failure = it->second;
                 if (first) {
-                    it->second.reason = std::move(finding);
-                    it->second.probe = P.Key + " = " + NumberText(probe.value) + ", " + probe.where;
+                    failure.reason = std::move(finding);
+                    failure.probe =
+                        P.Key + " = " + NumberText(probes[i].value) + ", " + probes[i].where;
                 }
-                ++it->second.count;
+                if (std::find(failure.values.begin(), failure.values.end(), T->Key) ==
+                    failure.values.end()) {
+                    failure.values.push_back(T->Key);
+                }
+                if (failure.lastProbe != i) {
+                    failure.lastProbe = i;
+                    ++failure.count;
+                }
             }
         }
         setEntry(P, Trim(P.Default));
-        for (auto& [where, failure] : failures) {
+        for (auto& [line, failure] : failures) {
             Finding finding = std::move(failure.reason);
             const std::size_t others = failure.count - 1;
-            finding.text = where.first->Key + " cannot be computed when " + failure.probe +
+            finding.text = Listed(failure.values) + " cannot be computed when " + failure.probe +
                            (others == 0 ? std::string()
                                         : " (and at " + std::to_string(others) + " more value" +
                                               (others == 1 ? "" : "s") + " of " + P.Key +

@@ -338,9 +338,12 @@ TEST(PlantedMistakes, RangeRowsAreTriedAtAndAroundEveryBound) {
          withTable("row = up to 6 | 1\nrow = over 6 up to 9 | 0\n",
                    "[calc q]\nformula = 1 / hh\n\n"),
          "q cannot be computed when m = 6.000006, just above the bound 6 of table \"h\" (line 29)"},
-        {"a gap between two rows", withTable("row = up to 6 | 1\nrow = over 7 up to 9 | 2\n", ""),
-         "hh cannot be computed when m = 6.000006, just above the bound 6 of table \"h\" (line "
-         "29) (and at 3 more values of m tried around its range rows)"},
+        // One finding for the lookup, naming the value computed from it too.
+        {"a gap between two rows",
+         withTable("row = up to 6 | 1\nrow = over 7 up to 9 | 2\n",
+                   "[calc hh2]\nformula = 2 * hh\n\n"),
+         "hh and hh2 cannot be computed when m = 6.000006, just above the bound 6 of table \"h\" "
+         "(line 29) (and at 3 more values of m tried around its range rows)"},
         {"a bound both rows leave out",
          withTable("row = below 6 | 1\nrow = over 6 up to 9 | 2\n", ""),
          "hh cannot be computed when m = 6, at the bound 6 of table \"h\""},
