@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <vector>
@@ -24,42 +23,10 @@ struct Probe {
     std::string where;
 };
 
-// A number as the findings write entries: up to 12 digits.
-std::string NumberText(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.12g", value);
-    return buffer;
-}
-
 // Far beyond the library's tolerance of 1e-9 relative, still close to the
 // bound in any unit a table is written in.
 double Step(double bound) {
     return 1e-6 * std::max(1.0, std::fabs(bound));
-}
-
-std::optional<KeyRange> CellRange(const std::string& cell) {
-    if (auto range = ParseKeyRange(cell)) {
-        return range;
-    }
-    return ParseKeyRange("from " + cell + " up to " + cell);
-}
-
-std::string TableName(const DataTable& table) {
-    return "table \"" + table.name + "\"" +
-           (table.standard.empty() ? "" : " for standard \"" + table.standard + "\"");
-}
-
-// The library reads a table of the current standard, else the one of that name
-// without a standard.
-bool Applies(const DataFileContents& contents, const DataTable& table,
-             const std::string& standard) {
-    if (!table.standard.empty()) {
-        return EqualsIgnoreCase(table.standard, standard);
-    }
-    return std::none_of(contents.tables.begin(), contents.tables.end(), [&](const DataTable& t) {
-        return !standard.empty() && EqualsIgnoreCase(t.name, table.name) &&
-               EqualsIgnoreCase(t.standard, standard);
-    });
 }
 
 // The values to try for the key of column `column`: each bound of a range row,
@@ -130,15 +97,15 @@ std::vector<Probe> ProbesOf(const DataTable& table, std::size_t column) {
         if (i > 0 && bounds[i - 1].value == b.value) {
             continue;
         }
-        const std::string of = " the bound " + NumberText(b.value) + " of " + TableName(table) +
-                               " (line " + std::to_string(b.line) + ")";
+        const std::string of = " the bound " + NumberText(b.value) + " of " +
+                               QuotedTableName(table) + " (line " + std::to_string(b.line) + ")";
         add(b.value, "at" + of);
         add(b.value - Step(b.value), "just below" + of);
         add(b.value + Step(b.value), "just above" + of);
         if (i + 1 < bounds.size() && bounds[i + 1].value > b.value) {
             add(b.value + (bounds[i + 1].value - b.value) / 2,
                 "between the bounds " + NumberText(b.value) + " and " +
-                    NumberText(bounds[i + 1].value) + " of " + TableName(table));
+                    NumberText(bounds[i + 1].value) + " of " + QuotedTableName(table));
         }
     }
     return probes;
@@ -213,7 +180,7 @@ void CheckRangeProbes(const DataFileSession& session, const SheetFacts& facts, F
         }
         std::vector<Probe> probes;
         for (const DataTable& table : contents.tables) {
-            if (!Applies(contents, table, session.standard)) {
+            if (!TableInUse(table, contents.tables, session.standard)) {
                 continue;
             }
             for (std::size_t c = 0; c < table.columns.size(); ++c) {
