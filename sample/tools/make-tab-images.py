@@ -166,8 +166,24 @@ def key():
     return c
 
 
+def ring():
+    c = Canvas()
+    centre = 15.5
+
+    def opening(x, y):  # the gap between the lugs, at the top
+        return abs(x - centre) < 3.5 and y < centre
+
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 14 and not opening(x, y), DARK)
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 13 and not opening(x, y), STEEL)
+    c.fill(lambda x, y: math.hypot(x - centre, y - centre) <= 9.5, BACKGROUND)
+    for lug in (centre - 7, centre + 7):  # the lugs with their holes
+        c.fill(lambda x, y, lug=lug: math.hypot(x - lug, y - 6) <= 3.6, DARK)
+        c.fill(lambda x, y, lug=lug: math.hypot(x - lug, y - 6) <= 1.6, BACKGROUND)
+    return c
+
+
 IMAGES = {"hexbolt": hexbolt, "pin": pin, "spring": spring, "bore": bore, "flange": flange,
-          "nut": nut, "washer": washer, "capscrew": capscrew, "key": key}
+          "nut": nut, "washer": washer, "capscrew": capscrew, "key": key, "ring": ring}
 
 
 def main():

@@ -33,11 +33,6 @@ struct Failure {
     std::size_t count = 0;
 };
 
-bool IsAboutStandard(const std::string& reason) {
-    return reason.find("for standard") != std::string::npos &&
-           reason.find("none without a standard") != std::string::npos;
-}
-
 class Combinations {
 public:
     Combinations(const DataFileSession& session, const SheetFacts& facts,
@@ -158,6 +153,11 @@ std::vector<std::vector<std::size_t>> Sample(const Combinations& c, std::size_t 
 }
 
 } // namespace
+
+bool IsAboutStandard(const std::string& reason) {
+    return reason.find("for standard") != std::string::npos &&
+           reason.find("none without a standard") != std::string::npos;
+}
 
 void CheckCombinations(const DataFileSession& session, const SheetFacts& facts, Findings& findings,
                        const CombinationLimits& limits) {

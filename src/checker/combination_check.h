@@ -16,6 +16,10 @@ struct CombinationLimits {
     std::size_t sample = 1000;
 };
 
+// A reason of the library that says only that a table has no version for
+// the standard (nor one without a standard).
+bool IsAboutStandard(const std::string& reason);
+
 // Hands every combination of the strict lists' items (the other rows at their
 // defaults) to the data library through the module's binding, as confirming
 // does, and reports each computed value the library cannot give, with the

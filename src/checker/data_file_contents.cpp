@@ -3,6 +3,8 @@
 #include "util/ini_line.h"
 #include "util/text_utils.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace partcalc::checker {
@@ -92,6 +94,38 @@ DataFileContents ReadDataFileContents(std::string_view text) {
         text.remove_prefix(3);
     }
     return ReadDataFileContents(IniDocument::Parse(text).Layout());
+}
+
+std::optional<KeyRange> CellRange(const std::string& cell) {
+    if (auto range = ParseKeyRange(cell)) {
+        return range;
+    }
+    return ParseKeyRange("from " + cell + " up to " + cell);
+}
+
+std::string QuotedTableName(const DataTable& table) {
+    return "table \"" + table.name + "\"" +
+           (table.standard.empty() ? "" : " for standard \"" + table.standard + "\"");
+}
+
+std::string NumberText(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.12g", value);
+    return buffer;
+}
+
+bool TableInUse(const DataTable& table, const std::vector<DataTable>& tables,
+                std::string_view standard) {
+    if (standard.empty()) {
+        return true;
+    }
+    if (!table.standard.empty()) {
+        return EqualsIgnoreCase(table.standard, standard);
+    }
+    return std::none_of(tables.begin(), tables.end(), [&](const DataTable& other) {
+        return EqualsIgnoreCase(other.name, table.name) &&
+               EqualsIgnoreCase(other.standard, standard);
+    });
 }
 
 } // namespace partcalc::checker

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "util/ini_document.h"
+#include "util/key_range.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,5 +51,20 @@ struct DataFileContents {
 // every other section is skipped.
 DataFileContents ReadDataFileContents(const std::vector<IniDocument::SectionAt>& layout);
 DataFileContents ReadDataFileContents(std::string_view text);
+
+// A number cell as the one value it holds, a range cell as its range.
+std::optional<KeyRange> CellRange(const std::string& cell);
+
+// "table \"NAME\"", with " for standard \"S\"" when it has one.
+std::string QuotedTableName(const DataTable& table);
+
+// Whether a lookup reads this table under the standard: a table of the
+// standard, else the one of that name without a standard; every table when no
+// standard is given.
+bool TableInUse(const DataTable& table, const std::vector<DataTable>& tables,
+                std::string_view standard);
+
+// A number as the findings write entries: up to 12 digits.
+std::string NumberText(double value);
 
 } // namespace partcalc::checker

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -81,20 +80,6 @@ bool IsYesNoKey(const Variable& v) {
     return v.kind == "key" && v.format == "b";
 }
 
-// A number cell as the one value it holds, a range cell as its range.
-std::optional<KeyRange> CellRange(const std::string& cell) {
-    if (auto range = ParseKeyRange(cell)) {
-        return range;
-    }
-    const auto number = ParseKeyRange("from " + cell + " up to " + cell);
-    return number;
-}
-
-std::string TableName(const Table& table) {
-    return "table " + Quoted(table.name) +
-           (table.standard.empty() ? "" : " for standard " + Quoted(table.standard));
-}
-
 void CheckRanges(const Contents& contents, const Table& table, const std::string& file,
                  Findings& findings) {
     struct KeyColumn {
@@ -116,7 +101,7 @@ void CheckRanges(const Contents& contents, const Table& table, const std::string
             }
             const std::string& cell = row.cells[key.column];
             const std::string where =
-                TableName(table) + ", column " + Quoted(table.columns[key.column]) + ": ";
+                QuotedTableName(table) + ", column " + Quoted(table.columns[key.column]) + ": ";
             if (IsTextKey(*key.variable) || IsYesNoKey(*key.variable)) {
                 findings.Warning(file, row.line,
                                  where + Quoted(cell) + " is compared as a text, not as a range: " +
@@ -166,7 +151,7 @@ void CheckRanges(const Contents& contents, const Table& table, const std::string
             });
             if (shared) {
                 findings.Error(file, b.line,
-                               TableName(table) +
+                               QuotedTableName(table) +
                                    ": this row's keys share values with the "
                                    "row on line " +
                                    std::to_string(a.line) +
@@ -176,13 +161,6 @@ void CheckRanges(const Contents& contents, const Table& table, const std::string
             }
         }
     }
-}
-
-// A number written as the checker's findings write entries: up to 12 digits.
-std::string NumberText(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.12g", value);
-    return buffer;
 }
 
 std::string BoundText(const KeyBound& bound, bool lower) {
@@ -278,7 +256,7 @@ void CheckGaps(const Contents& contents, const Table& table, const std::string& 
                     const double probe = ValueBetween(reach->value, from.value);
                     findings.Error(
                         file, spans[i].line,
-                        TableName(table) + ", column " + Quoted(table.columns[c]) +
+                        QuotedTableName(table) + ", column " + Quoted(table.columns[c]) +
                             ": no row holds " + v->name + " " +
                             (meet ? "= " + NumberText(from.value)
                                   : "between " + BoundText(*reach, false) + " (line " +
@@ -327,13 +305,13 @@ void CheckHelpers(const Contents& contents, const std::string& file, Findings& f
                     if (reader.formula.empty() &&
                         EqualsIgnoreCase(reader.lookupTable, table.name) &&
                         EqualsIgnoreCase(reader.lookupColumn, table.columns[c])) {
-                        findings.Error(file, helper.line,
-                                       what + " has the name of column " +
-                                           Quoted(table.columns[c]) + " of " + TableName(table) +
-                                           ", which the lookup of " + reader.name +
-                                           " reads: the column becomes a key compared with the "
-                                           "helper, and the lookup most likely finds no row. "
-                                           "Rename the helper");
+                        findings.Error(
+                            file, helper.line,
+                            what + " has the name of column " + Quoted(table.columns[c]) + " of " +
+                                QuotedTableName(table) + ", which the lookup of " + reader.name +
+                                " reads: the column becomes a key compared with the "
+                                "helper, and the lookup most likely finds no row. "
+                                "Rename the helper");
                         break;
                     }
                 }

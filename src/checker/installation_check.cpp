@@ -8,6 +8,7 @@
 #include "checker/library_texts.h"
 #include "checker/message_check.h"
 #include "checker/proof_file_check.h"
+#include "checker/range_probe_check.h"
 #include "checker/table_check.h"
 #include "session/messages.h"
 #include "session/wait_cursor.h"
@@ -198,6 +199,7 @@ Findings CheckInstallation(const CheckOptions& options) {
             facts = CheckDataFile(session, path, findings);
             CheckTables(facts, options.standard, findings);
             CheckCombinations(session, facts, findings, options.combinations);
+            CheckRangeProbes(session, facts, findings);
         } else {
             findings.Error(listFile, line, head + "the data file " + path + " does not exist");
         }

@@ -75,23 +75,6 @@ bool SameKey(std::string_view a, std::string_view b) {
     return EqualsIgnoreCase(a, b);
 }
 
-// The tables a lookup of this name uses under the standard.
-bool InUse(const Table& table, const std::vector<Table>& tables, std::string_view standard) {
-    if (standard.empty()) {
-        return true;
-    }
-    if (!table.standard.empty()) {
-        return EqualsIgnoreCase(table.standard, standard);
-    }
-    for (const Table& other : tables) {
-        if (EqualsIgnoreCase(other.name, table.name) &&
-            EqualsIgnoreCase(other.standard, standard)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string TableName(const Table& table) {
     return "table " + table.name +
            (table.standard.empty() ? "" : " (standard " + table.standard + ")");
@@ -307,7 +290,7 @@ void CheckTables(const SheetFacts& facts, std::string_view standard, Findings& f
         }
         check.NumberCells(table);
         check.RepeatedKeys(table, keys);
-        if (InUse(table, tables, standard)) {
+        if (TableInUse(table, tables, standard)) {
             check.ListItems(table, keys);
         }
     }

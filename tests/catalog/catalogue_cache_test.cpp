@@ -212,7 +212,16 @@ TEST_P(CatalogueCacheTest, AnyChangeToWhatTheCatalogueIsBuiltFromIsSeen) {
     ASSERT_EQ(Load(cache), Load(std::nullopt));
     const fs::path cbf = installed.data / "CBF";
     const fs::path proof = installed.data / "PROOF";
-    const fs::path firstData = fs::directory_iterator(cbf)->path();
+    // The directory holds pictures and tab images too, in no given order.
+    const fs::path firstData = [&] {
+        for (const auto& entry : fs::directory_iterator(cbf)) {
+            if (entry.path().extension() == ".cbf") {
+                return entry.path();
+            }
+        }
+        return fs::path();
+    }();
+    ASSERT_FALSE(firstData.empty()) << cbf << " holds no data file";
     const auto append = [](const fs::path& file, const std::string& text) {
         testing::WriteFile(file, testing::ReadFile(file) + text);
     };

@@ -322,6 +322,47 @@ TEST(PlantedMistakes, RangeRowsHoldTheListItemsBetweenTheirBounds) {
     }
 }
 
+// A free-entry m chooses a row of table h by ranges; the default m = 5 works.
+TEST(PlantedMistakes, RangeRowsAreTriedAtAndAroundEveryBound) {
+    const auto withTable = [](const char* rows, const char* calc) {
+        return std::string("[table h]\ncolumns = m | hh\n") + rows +
+               "[calc hh]\nlookup = h.hh\n\n" + calc + "[calc e]";
+    };
+    struct Case {
+        const char* name;
+        std::string edit;
+        const char* found; // part of a finding on nut.cbf; empty: none
+    };
+    const Case cases[] = {
+        {"a value just above a bound that divides by zero",
+         withTable("row = up to 6 | 1\nrow = over 6 up to 9 | 0\n",
+                   "[calc q]\nformula = 1 / hh\n\n"),
+         "q cannot be computed when m = 6.000006, just above the bound 6 of table \"h\" (line 29)"},
+        // One finding for the lookup, naming the value computed from it too.
+        {"a gap between two rows",
+         withTable("row = up to 6 | 1\nrow = over 7 up to 9 | 2\n",
+                   "[calc hh2]\nformula = 2 * hh\n\n"),
+         "hh and hh2 cannot be computed when m = 6.000006, just above the bound 6 of table \"h\" "
+         "(line 29) (and at 3 more values of m tried around its range rows)"},
+        {"a bound both rows leave out",
+         withTable("row = below 6 | 1\nrow = over 6 up to 9 | 2\n", ""),
+         "hh cannot be computed when m = 6, at the bound 6 of table \"h\""},
+        {"rows that meet, beyond them only the standard's limits",
+         withTable("row = from 2 up to 6 | 1\nrow = over 6 below 9 | 2\n", ""), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Findings findings = Installation({{"nut.cbf", "[calc e]", c.edit.c_str()}}).Check();
+        if (std::string(c.found).empty()) {
+            EXPECT_EQ(Listing(findings).find("cannot be computed"), std::string::npos)
+                << Listing(findings);
+        } else {
+            EXPECT_NE(Listing(findings).find(c.found), std::string::npos) << Listing(findings);
+            EXPECT_EQ(ExitStatus(findings, false), 2);
+        }
+    }
+}
+
 TEST(PlantedMistakes, ManyCombinationsAreSampledTheSameWayEveryRun) {
     // 3 x 3 combinations against a limit of 4: a sample of 5, every item
     // among them.

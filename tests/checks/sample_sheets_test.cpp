@@ -110,7 +110,7 @@ private:
 };
 
 TEST_F(SampleSheets, DefaultsPassEveryProof) {
-    ASSERT_GE(Sheets().Sheets.Count(), 7u);
+    ASSERT_GE(Sheets().Sheets.Count(), 10u);
     for (const Sheet& sheet : Sheets().Sheets) {
         const SheetFields fields = Defaults(sheet);
         EXPECT_TRUE(Calculate(sheet, fields, Messages()).Passes()) << sheet.Key;
@@ -199,6 +199,33 @@ TEST_F(SampleSheets, DesignersMistakesAreCaught) {
          {{"w1", "0"}, {"w4", "355"}},
          "Hole 4 runs into hole 1 across the start of the circle. Spread the holes with the "
          "buttons below."},
+        {"CAPSCREW.CBF",
+         {{"Fa", "30000"}},
+         "The screw is overloaded. The axial load Fa exceeds Fperm, the proof load divided by "
+         "the safety factor 1.25. Take a larger size or a stronger class."},
+        {"KEY.CBF",
+         {{"l", "20"}},
+         "The key is shorter than its section allows. Length l must be at least lmin."},
+        {"KEY.CBF",
+         {{"l", "160"}},
+         "The key is longer than its section allows. Length l must not exceed lmax; for more "
+         "torque use two keys or a larger shaft."},
+        {"KEY.CBF",
+         {{"T", "250"}},
+         "The bearing pressure p exceeds the permissible p_perm. Make the key longer or the "
+         "shaft larger."},
+        {"RING.CBF", {{"Fa", "0"}}, "All of Fa, Re and SF must be greater than 0."},
+        {"RING.CBF", {{"SF", "0,8"}}, "The safety factor SF must be at least 1."},
+        // d1 = 20: the groove wall's face pi/4 (20^2 - 19^2) = 30.63 mm2 carries
+        // 30.63 * 295 / 2 = 4518 N.
+        {"RING.CBF",
+         {{"Fa", "4600"}},
+         "The groove is overloaded. The axial load Fa exceeds FN, the yield load of the groove "
+         "wall divided by the safety factor. Take a larger shaft or a stronger shaft material."},
+        {"RING.CBF",
+         {{"d1", "10"}},
+         "The groove is overloaded. The axial load Fa exceeds FN, the yield load of the groove "
+         "wall divided by the safety factor. Take a larger shaft or a stronger shaft material."},
     };
     for (const auto& c : cases) {
         const Sheet& sheet = SheetOf(c.sheet);
@@ -211,7 +238,8 @@ TEST_F(SampleSheets, DesignersMistakesAreCaught) {
 
 TEST_F(SampleSheets, MatingClassesPass) {
     // The class checks of nut and washer compare numbers read from list texts
-    // ("10.9", "300 HV"): each fitting pair at the edge must pass.
+    // ("10.9", "300 HV"): each fitting pair at the edge must pass. So must a
+    // ring's load just within what its groove carries.
     const struct {
         const char* sheet;
         Entries entries;
@@ -221,6 +249,9 @@ TEST_F(SampleSheets, MatingClassesPass) {
         {"NUT.CBF", {{"cls", "10"}, {"bcls", "10.9"}}},
         {"WASHER.CBF", {{"hv", "200 HV"}, {"bcls", "8.8"}}},
         {"WASHER.CBF", {{"hv", "300 HV"}, {"bcls", "10.9"}}},
+        // Just within the groove's load of 4518 N at d1 = 20, and a safety factor of 1.
+        {"RING.CBF", {{"Fa", "4500"}}},
+        {"RING.CBF", {{"SF", "1"}, {"Fa", "9000"}}},
     };
     for (const auto& c : cases) {
         const Sheet& sheet = SheetOf(c.sheet);

@@ -9,6 +9,7 @@ value the host would receive with the reference. Usage:
 """
 
 import json
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -31,7 +32,7 @@ def read_table(path):
 
 def calculate(calc, sample, profile, sheet, standard, entries):
     command = [calc, "--program", str(sample / "program"), "--profile", str(profile), "--json",
-               "--sheet", sheet, "--standard", standard, *entries.split()]
+               "--sheet", sheet, "--standard", standard, *shlex.split(entries)]
     run = subprocess.run(command, capture_output=True, text=True, timeout=60)
     document = json.loads(run.stdout)
     calculation = document["calculations"][0]
