@@ -379,7 +379,7 @@ int16_t Cbf_GetVarValue(int16_t id, int16_t varNo, char* value) {
         if (result.status != CBF_OK) {
             return fail(h, result.status, result.text);
         }
-        return putText(value, result.text);
+        return putText(value, result.shown());
     });
 }
 
