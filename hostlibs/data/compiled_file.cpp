@@ -265,13 +265,13 @@ std::optional<Value> CompiledFile::inputProblem(std::size_t index, int input,
                  std::nullopt, std::nullopt};
 }
 
-std::vector<Value> CompiledFile::evaluate(const std::vector<std::string>& keyTexts,
+std::vector<Value> CompiledFile::evaluate(const std::vector<Value>& keyValues,
                                           std::string_view standard) {
     std::vector<Value> values(file_.variables.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto& v = file_.variables[i];
         if (v.kind == VarKind::Key) {
-            values[i] = keyValue(v, i < keyTexts.size() ? keyTexts[i] : v.defaultValue);
+            values[i] = i < keyValues.size() ? keyValues[i] : keyValue(v, v.defaultValue);
         }
     }
     for (const int i : order_) {

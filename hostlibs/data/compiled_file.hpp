@@ -58,10 +58,12 @@ public:
     // "file:line: text", or "file: text" for line 0.
     std::string where(int line) const;
 
-    // Every variable's value; `keyTexts` holds the current text of each key
-    // variable (indexed by variable number - 1; entries of computed ones are ignored).
-    std::vector<Value> evaluate(const std::vector<std::string>& keyTexts,
-                                std::string_view standard);
+    // The value of key variable `v` for the text it was set to.
+    Value keyValue(const Variable& v, const std::string& text) const;
+    // Every variable's value; `keyValues` holds the current value of each key
+    // variable (indexed by variable number - 1; entries of computed ones are
+    // ignored, and keys past its end take their defaults).
+    std::vector<Value> evaluate(const std::vector<Value>& keyValues, std::string_view standard);
 
     CompiledFile(const CompiledFile&) = delete;
     CompiledFile& operator=(const CompiledFile&) = delete;
@@ -87,7 +89,6 @@ private:
     std::optional<FileError> order();
     void evaluateFormula(std::size_t index, std::vector<Value>& values);
     void evaluateLookup(std::size_t index, std::vector<Value>& values, std::string_view standard);
-    Value keyValue(const Variable& v, const std::string& text) const;
     // A failed input, or an input that is no number where one is needed, stops a
     // computation: the value the computed variable gets then.
     std::optional<Value> inputProblem(std::size_t index, int input,
