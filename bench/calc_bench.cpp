@@ -1,6 +1,11 @@
-// Recalculating a drawing's parts: partcalc-calc's store into protocols of the
-// sample's bolt, one protocol an iteration, against the floor of the ini
-// layer alone writing the same keys and values into a file in one update.
+// Recalculating a drawing's parts: partcalc-calc's store into 1,000 protocols
+// of the sample's bolt in a temp directory that holds them all, one batch an
+// iteration, against the floor of the ini layer alone writing the same keys
+// and values into 1,000 files of that directory, one update each. The floor
+// leaves out reading the protocol as start-up reads it, the catalogue, the
+// proofs and the computed values, the protocol library's escaping, and the
+// second replacement of each file (the session keys go in one, the values
+// and the return code in the protocol library's close).
 #include "calc/calculator.h"
 #include "calc/sample_protocols.h"
 #include "util/ini_file.h"
@@ -16,7 +21,7 @@ using namespace partcalc::calc;
 using namespace partcalc::testing;
 namespace fs = std::filesystem;
 
-constexpr int kProtocols = 20;
+constexpr int kProtocols = 1000;
 const HostProtocol kBolt{"hexbolt", {{"d", "12"}, {"l", "45"}, {"cls", "10.9"}}};
 // Every section confirm writes into a session file.
 const char* const kSections[] = {"Protocol", "GlobalData", "DataParams", "Acad", "View", "Main"};
@@ -33,25 +38,24 @@ Calculator MakeCalculator(const SampleProtocols& sample) {
     return Calculator(installation);
 }
 
-void BM_RecalculateProtocol(benchmark::State& state) {
+void BM_RecalculateProtocols(benchmark::State& state) {
     SampleProtocols sample;
     for (int i = 0; i < kProtocols; ++i) {
         sample.Prepare(ProtocolName(i), kBolt);
     }
     Calculator calculator = MakeCalculator(sample);
-    int i = 0;
     for (auto _ : state) {
-        const SheetReport report = calculator.CalculateProtocol(ProtocolName(i), true);
-        if (!report.stored) {
-            state.SkipWithError("the protocol was not stored");
-            break;
+        for (int i = 0; i < kProtocols; ++i) {
+            if (!calculator.CalculateProtocol(ProtocolName(i), true).stored) {
+                state.SkipWithError("a protocol was not stored");
+                return;
+            }
         }
-        i = (i + 1) % kProtocols;
     }
-    state.SetItemsProcessed(state.iterations());
+    state.counters["protocols"] = kProtocols;
 }
 // Wall-clock: the store waits for the disk, which CPU time does not see.
-BENCHMARK(BM_RecalculateProtocol)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RecalculateProtocols)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_IniOnlyProtocolFloor(benchmark::State& state) {
     // The keys and values of a protocol after the calculator stored it.
@@ -71,25 +75,29 @@ void BM_IniOnlyProtocolFloor(benchmark::State& state) {
         sections.push_back(stored.Entries(section));
         keys += sections.back().size();
     }
+    // Beside the protocols, so that the directory holds as many files.
+    for (int i = 0; i < kProtocols; ++i) {
+        sample.Prepare(ProtocolName(i), kBolt);
+    }
     std::vector<fs::path> files;
     for (int i = 0; i < kProtocols; ++i) {
-        files.push_back(sample.Root() / ("F" + std::to_string(i) + ".tmp"));
+        files.push_back(sample.Temp() / ("F" + std::to_string(i) + ".tmp"));
     }
-    int i = 0;
     for (auto _ : state) {
-        UpdateIniFile(files[static_cast<std::size_t>(i)], [&](IniDocument& document) {
-            for (std::size_t s = 0; s < sections.size(); ++s) {
-                for (const auto& [key, value] : sections[s]) {
-                    document.Set(kSections[s], key, value);
+        for (const fs::path& file : files) {
+            UpdateIniFile(file, [&](IniDocument& document) {
+                for (std::size_t s = 0; s < sections.size(); ++s) {
+                    for (const auto& [key, value] : sections[s]) {
+                        document.Set(kSections[s], key, value);
+                    }
                 }
-            }
-        });
-        i = (i + 1) % kProtocols;
+            });
+        }
     }
-    state.SetItemsProcessed(state.iterations());
+    state.counters["protocols"] = kProtocols;
     state.counters["keys"] = static_cast<double>(keys);
 }
-BENCHMARK(BM_IniOnlyProtocolFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_IniOnlyProtocolFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -3,7 +3,13 @@
 // loading the same catalogue through the same data library. The check reads
 // all the module reads and then computes every strict-list combination (a
 // sample of 1,000 a sheet here, since each sheet's 20 lists of 50 items give
-// far more), so the ratio says what the checks cost beyond the loading.
+// far more), so the ratio says what the checks cost beyond the loading. The
+// chain is one sheet of 8,000 computed variables, each computed from the one
+// before, with a three-item strict list that every one of them reads: the
+// check's cost must grow with the file, as the loading's does. The floor
+// leaves out everything the check adds: the second reading of the data file
+// for its lines, the proof and message checks, the extender scenarios and
+// the strict-list combinations, each of which computes every value again.
 #include "catalog/catalog_loading.h"
 #include "checker/installation_check.h"
 #include "generated_catalogue.h"
@@ -25,8 +31,7 @@ void WriteMessages(const Catalogue& catalogue) {
         << "0: Generated\n12: Copy\n13: Mean\n45: |1 must not be above 0\n";
 }
 
-void BM_CheckCatalogue(benchmark::State& state) {
-    const Catalogue catalogue(static_cast<int>(state.range(0)));
+void CheckTimed(benchmark::State& state, const Catalogue& catalogue) {
     WriteMessages(catalogue);
     bench::LetFilesAge();
     ::setenv("TESSARON_HOME", catalogue.root.c_str(), 1);
@@ -41,13 +46,10 @@ void BM_CheckCatalogue(benchmark::State& state) {
         errors = findings.ErrorCount();
         benchmark::DoNotOptimize(errors);
     }
-    state.counters["sheets"] = static_cast<double>(state.range(0));
     state.counters["errors"] = errors; // the generated pictures do not exist
 }
-BENCHMARK(BM_CheckCatalogue)->Arg(254)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_LoadCatalogueFloor(benchmark::State& state) {
-    const Catalogue catalogue(static_cast<int>(state.range(0)));
+void LoadTimed(benchmark::State& state, const Catalogue& catalogue) {
     WriteMessages(catalogue);
     bench::LetFilesAge();
     ::setenv("TESSARON_HOME", catalogue.root.c_str(), 1);
@@ -62,16 +64,37 @@ void BM_LoadCatalogueFloor(benchmark::State& state) {
     for (auto _ : state) {
         KDDBSheets sheets;
         CatalogFiles files;
-        if (!LoadSheets(sheets, files, context)) {
+        // Without the catalogue cache: the check reads every file too.
+        if (!LoadSheets(sheets, files, context, std::nullopt)) {
             state.SkipWithError("the catalogue did not load");
             break;
         }
         benchmark::DoNotOptimize(sheets);
     }
     data.Lib_Cbf_CloseData(handle);
+}
+
+void BM_CheckCatalogue(benchmark::State& state) {
+    CheckTimed(state, Catalogue(static_cast<int>(state.range(0))));
+    state.counters["sheets"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_CheckCatalogue)->Arg(254)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadCatalogueFloor(benchmark::State& state) {
+    LoadTimed(state, Catalogue(static_cast<int>(state.range(0))));
     state.counters["sheets"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_LoadCatalogueFloor)->Arg(254)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CheckChain(benchmark::State& state) {
+    CheckTimed(state, Catalogue(bench::ChainDataFile(static_cast<int>(state.range(0))), ""));
+}
+BENCHMARK(BM_CheckChain)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadChainFloor(benchmark::State& state) {
+    LoadTimed(state, Catalogue(bench::ChainDataFile(static_cast<int>(state.range(0))), ""));
+}
+BENCHMARK(BM_LoadChainFloor)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -42,16 +42,37 @@ std::string GeneratedProofFile() {
     return text;
 }
 
+std::string ChainDataFile(int variables) {
+    std::string text = "[part]\ncaption = Chain\npicture = part1.svg\n\n[key k]\ntext = K\n"
+                       "unit = mm\ndefault = 1\n\n[key m]\ntext = M\nunit = mm\ndefault = 2\n"
+                       "type = L\nlist = 2; 3; 4\n";
+    std::string before = "k";
+    for (int v = 1; v <= variables; ++v) {
+        const std::string name = "v" + std::to_string(v);
+        text += "\n[calc " + name + "]\nunit = mm\nformula = " + before + " + m\n";
+        before = name;
+    }
+    return text;
+}
+
 fs::path NewDirectory(const std::string& stem) {
     std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
     return ::mkdtemp(pattern.data());
 }
 
-Catalogue::Catalogue(int sheets) : root(NewDirectory("partcalc-catalogue")) {
+namespace {
+
+void WriteProfile(const fs::path& root) {
     fs::create_directories(root / "data" / "CBF");
     fs::create_directories(root / "data" / "PROOF");
     std::ofstream(root / "Tessaron.INI")
         << "[DataBases]\nVokData=" << (root / "data").string() << "\n";
+}
+
+} // namespace
+
+Catalogue::Catalogue(int sheets) : root(NewDirectory("partcalc-catalogue")) {
+    WriteProfile(root);
     std::ofstream list(root / "partcalc.ini");
     list << "[SHEETS]\n";
     const std::string proofs = GeneratedProofFile();
@@ -61,6 +82,14 @@ Catalogue::Catalogue(int sheets) : root(NewDirectory("partcalc-catalogue")) {
         std::ofstream(root / "data" / "CBF" / (name + ".cbf")) << GeneratedDataFile(s);
         std::ofstream(root / "data" / "PROOF" / (name + ".pro")) << proofs;
     }
+}
+
+Catalogue::Catalogue(const std::string& dataFile, const std::string& proofFile)
+    : root(NewDirectory("partcalc-catalogue")) {
+    WriteProfile(root);
+    std::ofstream(root / "partcalc.ini") << "[SHEETS]\n1=part1.cbf\n";
+    std::ofstream(root / "data" / "CBF" / "part1.cbf") << dataFile;
+    std::ofstream(root / "data" / "PROOF" / "part1.pro") << proofFile;
 }
 
 Catalogue::~Catalogue() {

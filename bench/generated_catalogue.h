@@ -13,6 +13,9 @@ inline constexpr int kListItems = 50;
 
 std::string GeneratedDataFile(int sheet);
 std::string GeneratedProofFile();
+// One sheet with a key, a three-item strict list and `variables` computed
+// variables, each computed from the one before it.
+std::string ChainDataFile(int variables);
 
 // A new directory under the system's temp directory, named after `stem`.
 std::filesystem::path NewDirectory(const std::string& stem);
@@ -23,6 +26,8 @@ struct Catalogue {
     std::filesystem::path root;
 
     explicit Catalogue(int sheets);
+    // One sheet, part1, with these files.
+    Catalogue(const std::string& dataFile, const std::string& proofFile);
     Catalogue(const Catalogue&) = delete;
     Catalogue& operator=(const Catalogue&) = delete;
     ~Catalogue();

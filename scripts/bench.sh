@@ -182,7 +182,9 @@ awk -F'\t' -v mode="$mode" '
         "reading its files", v["BM_ReadCatalogueFiles/254/iterations:5|cpu"], "<=40 ms", "us")
     row("catalogue check, 254 sheets", v["BM_CheckCatalogue/254|cpu"], "loading them",
         v["BM_LoadCatalogueFloor/254|cpu"], "<=2000 ms", "us")
-    row("partcalc-calc --store, one bolt protocol", v["BM_RecalculateProtocol|cpu"],
+    row("catalogue check, chain of 8,000 computed values", v["BM_CheckChain/8000|cpu"],
+        "loading it", v["BM_LoadChainFloor/8000|cpu"], "", "us")
+    row("partcalc-calc --store, 1,000 protocols in TEMP", v["BM_RecalculateProtocols|cpu"],
         "ini layer, same keys", v["BM_IniOnlyProtocolFloor|cpu"], "", "us")
 
     header("Wall-clock time")
@@ -212,9 +214,12 @@ awk -F'\t' -v mode="$mode" '
         16667, "", "us")
     row("catalogue check, 254 sheets", v["BM_CheckCatalogue/254|time"], "loading them",
         v["BM_LoadCatalogueFloor/254|time"], "<=2000 ms", "us")
-    p = v["BM_RecalculateProtocol|time"]; f = v["BM_IniOnlyProtocolFloor|time"]
-    row("partcalc-calc --store, one bolt protocol", p, "ini layer, same keys", f, "", "us")
+    row("catalogue check, chain of 8,000 computed values", v["BM_CheckChain/8000|time"],
+        "loading it", v["BM_LoadChainFloor/8000|time"], "", "us")
+    p = v["BM_RecalculateProtocols|time"]; f = v["BM_IniOnlyProtocolFloor|time"]
+    row("partcalc-calc --store, 1,000 protocols in TEMP", p, "ini layer, same keys", f,
+        "<=1000 ms", "us")
     if (p > 0 && f > 0)
-      printf "%-50s %10.0f %10.0f  %-24s\n", "  protocols recalculated per second", 1e6 / p,
-             1e6 / f, "ini layer, same keys"
+      printf "%-50s %10.0f %10.0f  %-24s\n", "  protocols recalculated per second", 1e9 / p,
+             1e9 / f, "ini layer, same keys"
   }' "$results"

@@ -57,13 +57,8 @@ std::string CompiledFile::picturePath(std::string_view language) const {
 }
 
 std::optional<int> CompiledFile::varIndexByName(std::string_view name) const {
-    const auto& vars = file_.variables;
-    for (std::size_t i = 0; i < vars.size(); ++i) {
-        if (equalsIgnoringCase(vars[i].name, name)) {
-            return static_cast<int>(i);
-        }
-    }
-    return std::nullopt;
+    const auto found = indexByName_.find(toLower(name));
+    return found == indexByName_.end() ? std::nullopt : std::optional<int>(found->second);
 }
 
 std::optional<int> CompiledFile::varNoByName(std::string_view name) const {
@@ -75,6 +70,9 @@ std::optional<FileError> CompiledFile::resolve() {
     const auto& vars = file_.variables;
     slots_.assign(vars.size(), 0.0);
     rules_.resize(vars.size());
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        indexByName_.try_emplace(toLower(vars[i].name), static_cast<int>(i));
+    }
     dependencies_.resize(vars.size());
     for (std::size_t i = 0; i < vars.size(); ++i) {
         if (vars[i].kind == VarKind::Key) {
@@ -240,7 +238,11 @@ Value CompiledFile::keyValue(const Variable& v, const std::string& text) const {
         value.text = text;
     } else {
         value.number = leadingNumber(text);
-        value.text = value.number ? formatNumber(*value.number, 15) : text;
+        if (value.number) {
+            value.digits = 15;
+        } else {
+            value.text = text;
+        }
     }
     return value;
 }
@@ -259,17 +261,17 @@ std::optional<Value> CompiledFile::inputProblem(std::size_t index, int input,
     const auto& inVar = file_.variables[static_cast<std::size_t>(input)];
     return Value{CBF_ERR_EVAL,
                  where(v.ruleLine) + "formula of " + inQuotes(v.name) + ": " +
-                     inQuotes(inVar.name) + " is " + inQuotes(in.text) + ", not a number",
-                 std::nullopt};
+                     inQuotes(inVar.name) + " is " + inQuotes(in.shown()) + ", not a number",
+                 std::nullopt, std::nullopt};
 }
 
-std::vector<Value> CompiledFile::evaluate(const std::vector<std::string>& keyTexts,
+std::vector<Value> CompiledFile::evaluate(const std::vector<Value>& keyValues,
                                           std::string_view standard) {
     std::vector<Value> values(file_.variables.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto& v = file_.variables[i];
         if (v.kind == VarKind::Key) {
-            values[i] = keyValue(v, i < keyTexts.size() ? keyTexts[i] : v.defaultValue);
+            values[i] = i < keyValues.size() ? keyValues[i] : keyValue(v, v.defaultValue);
         }
     }
     for (const int i : order_) {
@@ -296,7 +298,7 @@ void CompiledFile::evaluateFormula(std::size_t index, std::vector<Value>& values
     const auto fail = [&](const std::string& text) {
         values[index] =
             Value{CBF_ERR_EVAL, where(v.ruleLine) + "formula of " + inQuotes(v.name) + ": " + text,
-                  std::nullopt};
+                  std::nullopt, std::nullopt};
     };
     try {
         const double result = rule.formula->evaluate();
@@ -305,7 +307,7 @@ void CompiledFile::evaluateFormula(std::size_t index, std::vector<Value>& values
         } else if (std::isinf(result)) {
             fail("the result is infinite (a division by zero?)");
         } else {
-            values[index] = Value{CBF_OK, formatNumber(result, v.digits), result};
+            values[index] = Value{CBF_OK, {}, result, v.digits};
         }
     } catch (const FormulaError& e) {
         fail(e.text);
@@ -332,7 +334,7 @@ void CompiledFile::evaluateLookup(std::size_t index, std::vector<Value>& values,
                               where(v.ruleLine) + "lookup of " + inQuotes(v.name) + ": no table " +
                                   inQuotes(v.lookup.table) + " for standard " + inQuotes(standard) +
                                   " and none without a standard",
-                              std::nullopt};
+                              std::nullopt, std::nullopt};
         return;
     }
     const auto& table = file_.tables[static_cast<std::size_t>(rule.tables[*pick])];
@@ -359,7 +361,7 @@ void CompiledFile::evaluateLookup(std::size_t index, std::vector<Value>& values,
                     return range->Contains(*in.number);
                 }
             }
-            return equalsIgnoringCase(cell, in.text);
+            return equalsIgnoringCase(cell, in.shown());
         });
     };
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -372,11 +374,11 @@ void CompiledFile::evaluateLookup(std::size_t index, std::vector<Value>& values,
                 Value{CBF_ERR_TABLE,
                       where(table.rowLines[r]) + "lookup of " + inQuotes(v.name) +
                           ": the matching row has no value in column " + inQuotes(v.lookup.column),
-                      std::nullopt};
+                      std::nullopt, std::nullopt};
         } else if (const auto number = exactNumber(cell)) {
-            values[index] = Value{CBF_OK, formatNumber(*number, v.digits), *number};
+            values[index] = Value{CBF_OK, {}, *number, v.digits};
         } else {
-            values[index] = Value{CBF_OK, cell, std::nullopt};
+            values[index] = Value{CBF_OK, cell, std::nullopt, std::nullopt};
         }
         return;
     }
@@ -384,12 +386,12 @@ void CompiledFile::evaluateLookup(std::size_t index, std::vector<Value>& values,
     for (const auto& key : keys) {
         keyText += (keyText.empty() ? "" : ", ") +
                    file_.variables[static_cast<std::size_t>(key.varIndex)].name + " = " +
-                   values[static_cast<std::size_t>(key.varIndex)].text;
+                   values[static_cast<std::size_t>(key.varIndex)].shown();
     }
     values[index] = Value{CBF_ERR_TABLE,
                           where(v.ruleLine) + "lookup of " + inQuotes(v.name) + ": no row of " +
                               tableLabel(table) + " matches " + keyText,
-                          std::nullopt};
+                          std::nullopt, std::nullopt};
 }
 
 } // namespace vokcbf

@@ -5,22 +5,32 @@
 #include "data_file.hpp"
 #include "data_file_parser.hpp"
 #include "formula.hpp"
+#include "text_rules.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 namespace vokcbf {
 
 // The value of one variable for the current key values.
+// A number's text is made only when it is asked for: a caller that sets keys
+// and reads one value would otherwise pay for formatting every variable on
+// each change.
 struct Value {
     int16_t status = 1; // CBF_OK, or why there is no value
-    std::string text;   // as handed out; the reason when status is not CBF_OK
+    std::string text;   // the reason when status is not CBF_OK; else see shown()
     std::optional<double> number;
+    // When set, the text is `number` with this many significant digits.
+    std::optional<int> digits;
+
+    // The value as handed out.
+    std::string shown() const { return digits ? formatNumber(*number, *digits) : text; }
 };
 
 class CompiledFile {
@@ -48,10 +58,12 @@ public:
     // "file:line: text", or "file: text" for line 0.
     std::string where(int line) const;
 
-    // Every variable's value; `keyTexts` holds the current text of each key
-    // variable (indexed by variable number - 1; entries of computed ones are ignored).
-    std::vector<Value> evaluate(const std::vector<std::string>& keyTexts,
-                                std::string_view standard);
+    // The value of key variable `v` for the text it was set to.
+    Value keyValue(const Variable& v, const std::string& text) const;
+    // Every variable's value; `keyValues` holds the current value of each key
+    // variable (indexed by variable number - 1; entries of computed ones are
+    // ignored, and keys past its end take their defaults).
+    std::vector<Value> evaluate(const std::vector<Value>& keyValues, std::string_view standard);
 
     CompiledFile(const CompiledFile&) = delete;
     CompiledFile& operator=(const CompiledFile&) = delete;
@@ -77,7 +89,6 @@ private:
     std::optional<FileError> order();
     void evaluateFormula(std::size_t index, std::vector<Value>& values);
     void evaluateLookup(std::size_t index, std::vector<Value>& values, std::string_view standard);
-    Value keyValue(const Variable& v, const std::string& text) const;
     // A failed input, or an input that is no number where one is needed, stops a
     // computation: the value the computed variable gets then.
     std::optional<Value> inputProblem(std::size_t index, int input,
@@ -89,7 +100,10 @@ private:
     std::vector<int> positions_;
     std::vector<Rule> rules_;                    // per variable
     std::vector<std::vector<int>> dependencies_; // per variable: variable indices it reads
-    std::vector<int> order_;    // computed variables and helpers in the order they are computed
+    std::vector<int> order_; // computed variables and helpers in the order they are computed
+    // Lower-case name to the first variable of that name: files may hold
+    // thousands of variables, and each formula's names are looked up.
+    std::unordered_map<std::string, int> indexByName_;
     std::vector<double> slots_; // formula inputs; never resized after compile
 };
 

@@ -9,15 +9,38 @@
 
 namespace vokcbf {
 
+void Handle::resetKeys(std::size_t count) {
+    setValues.assign(count, std::nullopt);
+    keyValues_.clear();
+    keyChanged_.clear();
+    dirty = true;
+}
+
+void Handle::setKey(std::size_t index, std::string text) {
+    setValues[index] = std::move(text);
+    if (index < keyChanged_.size()) {
+        keyChanged_[index] = true;
+    }
+    dirty = true;
+}
+
 const std::vector<Value>& Handle::currentValues() {
     if (dirty && file) {
         const auto& vars = file->file().variables;
-        // Helpers come last and are never set.
-        std::vector<std::string> texts(setValues.size());
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            texts[i] = setValues[i] ? *setValues[i] : vars[i].defaultValue;
+        if (keyValues_.size() != setValues.size()) {
+            // Another file, or the first evaluation: every key is read.
+            keyValues_.assign(setValues.size(), Value{});
+            keyChanged_.assign(setValues.size(), true);
         }
-        values = file->evaluate(texts, standard);
+        // Helpers come last and are never set.
+        for (std::size_t i = 0; i < setValues.size(); ++i) {
+            if (keyChanged_[i] && vars[i].kind == VarKind::Key) {
+                keyValues_[i] =
+                    file->keyValue(vars[i], setValues[i] ? *setValues[i] : vars[i].defaultValue);
+            }
+            keyChanged_[i] = false;
+        }
+        values = file->evaluate(keyValues_, standard);
         dirty = false;
     }
     return values;

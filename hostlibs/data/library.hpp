@@ -24,8 +24,17 @@ struct Handle {
     bool dirty = true;
     std::string lastError;
 
+    // A new file (or none): every key unset, none read yet.
+    void resetKeys(std::size_t count);
+    // Sets a key's text; only the keys set since the last evaluation are read
+    // again, so a caller that changes one key of many pays for that one.
+    void setKey(std::size_t index, std::string text);
     // Recomputes the values once after the key values or the standard changed.
     const std::vector<Value>& currentValues();
+
+private:
+    std::vector<Value> keyValues_; // per variable number - 1, for the keys
+    std::vector<bool> keyChanged_; // per variable number - 1: read again
 };
 
 class Library {

@@ -126,7 +126,7 @@ int16_t Cbf_SetDataFile(int16_t id, const char* path) {
             return CBF_ERR_NULL;
         }
         h.file.reset();
-        h.setValues.clear();
+        h.resetKeys(0);
         h.values.clear();
         h.dirty = true;
         auto loaded = library().load(std::string(trim(path)));
@@ -136,7 +136,7 @@ int16_t Cbf_SetDataFile(int16_t id, const char* path) {
         }
         h.file = std::move(std::get<std::shared_ptr<CompiledFile>>(loaded));
         h.fileError.clear();
-        h.setValues.assign(static_cast<std::size_t>(h.file->variableCount()), std::nullopt);
+        h.resetKeys(static_cast<std::size_t>(h.file->variableCount()));
         return CBF_OK;
     });
 }
@@ -361,8 +361,7 @@ int16_t Cbf_SetVarValue(int16_t id, int16_t varNo, const char* value, int32_t* n
         }
         const auto numeric = leadingNumber(text);
         *number = numeric ? integerPart(*numeric) : 0;
-        h.setValues[static_cast<std::size_t>(varNo - 1)] = std::move(text);
-        h.dirty = true;
+        h.setKey(static_cast<std::size_t>(varNo - 1), std::move(text));
         return CBF_OK;
     });
 }
@@ -379,7 +378,7 @@ int16_t Cbf_GetVarValue(int16_t id, int16_t varNo, char* value) {
         if (result.status != CBF_OK) {
             return fail(h, result.status, result.text);
         }
-        return putText(value, result.text);
+        return putText(value, result.shown());
     });
 }
 

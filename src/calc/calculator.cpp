@@ -412,12 +412,12 @@ bool Calculator::Store(const Catalogue& catalogue, std::size_t position,
     for (const Parameter& P : sheet.Parameters) {
         toStore.rows.push_back({P.Key, entries.EntryText(P.index).value_or(""), RowUnitCaption(P)});
     }
-    // The module acknowledges the host's recalculation request at start-up.
-    ReadRecalcFlag(session_, session_.ProtocolName);
+    // The module acknowledges the host's recalculation request at start-up;
+    // here it goes with the drawing id and view.
     StoreSteps steps([&](const std::string& protocol) {
         StoreSheetValues(protocol_, data_, session_, protocol, &toStore);
     });
-    return FinishAndReturn(session_, protocol_, steps);
+    return FinishAndReturn(session_, protocol_, steps, RecalcAnswer::WithTheValues);
 }
 
 } // namespace partcalc::calc

@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <vokcbf.h>
 
 namespace partcalc::checker {
@@ -30,20 +31,35 @@ std::string Quoted(std::string_view text) {
 using SectionAt = IniDocument::SectionAt;
 using KeyAt = IniDocument::KeyAt;
 
-// The section of a variable: "[key NAME]" or "[calc NAME]", blanks and case
-// as they come; the `earlier`+1-th of that name, so that a repeated name is
-// found where it is repeated.
-const SectionAt* VariableSection(const std::vector<SectionAt>& layout, std::string_view kind,
-                                 std::string_view name, int earlier) {
-    for (const SectionAt& s : layout) {
-        const std::string word = GetPiece(s.name, 0, " ");
-        if (EqualsIgnoreCase(word, kind) && EqualsIgnoreCase(GetPiece(s.name, 1, " "), name) &&
-            earlier-- == 0) {
-            return &s;
+// The sections of the variables, "[key NAME]" or "[calc NAME]" with blanks
+// and case as they come, by kind and name: a file may hold thousands of
+// variables, so they are not searched for one by one.
+class VariableSections {
+public:
+    explicit VariableSections(const std::vector<SectionAt>& layout) {
+        for (const SectionAt& s : layout) {
+            byName_[Folded(GetPiece(s.name, 0, " "), GetPiece(s.name, 1, " "))].push_back(&s);
         }
     }
-    return nullptr;
-}
+
+    // The `earlier`+1-th section of that kind and name, so that a repeated
+    // name is found where it is repeated.
+    const SectionAt* Find(std::string_view kind, std::string_view name, int earlier) const {
+        const auto found = byName_.find(Folded(kind, name));
+        if (found == byName_.end() || earlier < 0 ||
+            static_cast<std::size_t>(earlier) >= found->second.size()) {
+            return nullptr;
+        }
+        return found->second[static_cast<std::size_t>(earlier)];
+    }
+
+private:
+    static std::string Folded(std::string_view kind, std::string_view name) {
+        return UpperCase(kind) + " " + UpperCase(name);
+    }
+
+    std::unordered_map<std::string, std::vector<const SectionAt*>> byName_;
+};
 
 int SettingLine(const SectionAt* section, std::string_view setting) {
     if (section == nullptr) {
@@ -302,6 +318,7 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
     std::int16_t N = 0;
     data.Lib_Cbf_GetKeyVarCount(h, K);
     data.Lib_Cbf_GetVarCount(h, N);
+    const VariableSections sections(layout);
     std::map<std::string, int> namesSeen; // upper-cased name and kind: how often so far
     for (std::int16_t i = 1; i <= N && i > 0; ++i) {
         const bool isKey = i <= K;
@@ -315,8 +332,8 @@ SheetFacts CheckDataFile(const DataFileSession& session, const std::string& path
             data.Lib_Cbf_GetVarIndex(h, varNo, name.substr(0, DataTextSize::kName));
         }
         const SectionAt* section =
-            VariableSection(layout, isKey ? "key" : "calc", name,
-                            namesSeen[(isKey ? "key " : "calc ") + UpperCase(name)]++);
+            sections.Find(isKey ? "key" : "calc", name,
+                          namesSeen[(isKey ? "key " : "calc ") + UpperCase(name)]++);
         const int line = section == nullptr ? 0 : section->line;
         const std::string what = std::string(isKey ? "key variable " : "computed variable ") + name;
         report.TooLong(line, "the name of " + what, name, DataTextSize::kName);

@@ -14,20 +14,29 @@ namespace partcalc::checker {
 
 namespace {
 
-// Entry fields holding chosen texts, noting what a click types.
+// Entry fields holding the default texts with the rows a scenario or a click
+// changed, noting what a click types. The defaults are shared by every
+// scenario, not copied: a sheet has a scenario for each item of its lists.
 class ScenarioFields final : public EntryFields {
 public:
-    explicit ScenarioFields(std::map<std::int16_t, std::string> texts) : texts_(std::move(texts)) {}
+    explicit ScenarioFields(const std::map<std::int16_t, std::string>& defaults)
+        : defaults_(defaults) {}
+
+    // A row's text before the click.
+    void Change(std::int16_t index, std::string text) { changed_[index] = std::move(text); }
 
     std::optional<std::string> EntryText(std::int16_t index) const override {
-        const auto it = texts_.find(index);
-        return it == texts_.end() ? std::nullopt : std::optional<std::string>(it->second);
+        if (const auto it = changed_.find(index); it != changed_.end()) {
+            return it->second;
+        }
+        const auto it = defaults_.find(index);
+        return it == defaults_.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
     bool TypeEntryText(std::int16_t index, const std::string& text) override {
-        if (!texts_.contains(index)) {
+        if (!defaults_.contains(index)) {
             return false;
         }
-        texts_[index] = text;
+        changed_[index] = text;
         typed_.emplace_back(index, text);
         return true;
     }
@@ -35,7 +44,8 @@ public:
     const std::vector<std::pair<std::int16_t, std::string>>& Typed() const { return typed_; }
 
 private:
-    std::map<std::int16_t, std::string> texts_;
+    const std::map<std::int16_t, std::string>& defaults_;
+    std::map<std::int16_t, std::string> changed_;
     std::vector<std::pair<std::int16_t, std::string>> typed_;
 };
 
@@ -81,11 +91,10 @@ void CheckExtenderTargets(const ProofFile& proofs, const SheetFacts& facts, Find
         }
         std::set<std::int16_t> reported;
         for (const Scenario& scenario : scenarios) {
-            auto texts = defaults;
+            ScenarioFields fields(defaults);
             if (scenario.changed != nullptr) {
-                texts[scenario.changed->index] = scenario.text;
+                fields.Change(scenario.changed->index, scenario.text);
             }
-            ScenarioFields fields(std::move(texts));
             NoCursor cursor;
             RunExtender(facts.sheet, sSet, fields, cursor);
             for (const auto& [index, text] : fields.Typed()) {

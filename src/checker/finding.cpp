@@ -26,10 +26,6 @@ int Rank(Severity severity) {
     return severity == Severity::Error ? 0 : severity == Severity::Warning ? 1 : 2;
 }
 
-auto Order(const Finding& f) {
-    return std::tie(f.file, f.line, f.severity, f.text);
-}
-
 bool Before(const Finding& a, const Finding& b) {
     // Errors first on one line, then warnings, then notes.
     if (std::tie(a.file, a.line) != std::tie(b.file, b.line)) {
@@ -56,9 +52,8 @@ void Findings::Warning(std::string file, int line, std::string text) {
 }
 
 void Findings::Add(Finding finding) {
-    const bool known = std::any_of(items_.begin(), items_.end(),
-                                   [&](const Finding& f) { return Order(f) == Order(finding); });
-    if (!known) {
+    // A file with thousands of mistakes must not search them all for each one.
+    if (seen_.emplace(finding.file, finding.line, finding.severity, finding.text).second) {
         items_.push_back(std::move(finding));
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace partcalc::checker {
@@ -34,6 +36,8 @@ public:
 
 private:
     std::vector<Finding> items_;
+    // What items_ holds, to keep each finding once.
+    std::set<std::tuple<std::string, int, Severity, std::string>> seen_;
 };
 
 // "file:line: error: text", or "file: warning: text" without a line.

@@ -1,6 +1,7 @@
 #include "checker/message_check.h"
 
 #include "checker/reserved_message_check.h"
+#include "checks/pieces.h"
 #include "session/messages.h"
 #include "util/number_text.h"
 #include "util/regular_file.h"
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <map>
+#include <string_view>
+#include <vector>
 
 namespace partcalc::checker {
 
@@ -128,15 +131,18 @@ void CheckMessageReference(const MessageTable& table, std::string_view reference
                            " is not defined in the message file: the box stays empty");
         return;
     }
+    // Every piece in one pass: a file may hold thousands of references.
+    std::vector<std::string_view> pieces;
+    PieceReader reader(reference, ';');
+    for (int k = 0; k <= kMaxArguments; ++k) {
+        pieces.push_back(reader.Next());
+    }
     int arguments = 0;
-    for (int k = 1; k <= kMaxArguments; ++k) {
-        if (GetPiece(reference, k, ";").empty()) {
-            break;
-        }
-        arguments = k;
+    while (arguments < kMaxArguments && !pieces[static_cast<std::size_t>(arguments) + 1].empty()) {
+        ++arguments;
     }
     for (int k = arguments + 2; k <= kMaxArguments; ++k) {
-        if (!GetPiece(reference, k, ";").empty()) {
+        if (!pieces[static_cast<std::size_t>(k)].empty()) {
             findings.Warning(site.file, site.line,
                              head + "argument " + std::to_string(arguments + 1) +
                                  " is empty, which ends the arguments: the ones after it are "

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 
 namespace partcalc {
 
@@ -47,17 +48,6 @@ void ReadTempDirectory(SessionState& session) {
     }
     if (session.TempDirectory.empty()) {
         TraceStep("Internal error: Cannot read TEMP directory");
-    }
-}
-
-void ReadRecalcFlag(SessionState& session, const std::string& protocol) {
-    const std::string file = SessionFilePath(session, protocol);
-    if (ReadIniString(file, "Acad", "ReCalc", "0") == "1") {
-        session.RecalcMode = true;
-        WriteIniString(file, "Acad", "ReCalc", "2");
-    } else {
-        session.RecalcMode = false;
-        WriteIniString(file, "Acad", "ReCalc", "0");
     }
 }
 
@@ -118,7 +108,56 @@ bool InitSession(SessionState& session, ProtocolLibrary& protocol, StartupSteps&
     return true;
 }
 
-bool FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps) {
+namespace {
+
+// Acknowledges the host's recalculation request in an open session file: a
+// request ("1") is answered with "2", anything else with "0".
+void AnswerRecalcRequest(SessionState& session, IniDocument& file) {
+    session.RecalcMode = ReadIniValue(&file, "Acad", "ReCalc", "0") == "1";
+    file.Set("Acad", "ReCalc", session.RecalcMode ? "2" : "0");
+}
+
+// One replacement of the session file with `change`; when it answers the
+// recalculation request too and the file cannot be rewritten, the request is
+// still read.
+void UpdateSessionFile(SessionState& session, const std::string& protocol, bool answerRecalc,
+                       const std::function<void(IniDocument&)>& change) {
+    const std::string path = SessionFilePath(session, protocol);
+    bool answered = false;
+    UpdateIniFile(IniFilePath(path), [&](IniDocument& file) {
+        if (answerRecalc) {
+            AnswerRecalcRequest(session, file);
+            answered = true;
+        }
+        change(file);
+    });
+    if (answerRecalc && !answered) {
+        session.RecalcMode = ReadIniString(path, "Acad", "ReCalc", "0") == "1";
+    }
+}
+
+} // namespace
+
+void ReadRecalcFlag(SessionState& session, const std::string& protocol) {
+    UpdateSessionFile(session, protocol, true, [](IniDocument&) {});
+}
+
+namespace {
+
+// Whether the module's keys may reach the session file before the values: the
+// file comes out the same either way unless both add a section at its end,
+// the module [View] and the store a section of the protocol library's.
+bool SessionKeysMayGoFirst(const std::string& path) {
+    const auto file = LoadIniDocument(path);
+    return file != nullptr && (file->HasSection("View") ||
+                               (file->HasSection("GlobalData") && file->HasSection("DataParams") &&
+                                file->HasSection("Protocol")));
+}
+
+} // namespace
+
+bool FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps,
+                     RecalcAnswer recalc) {
     const std::string p = session.ProtocolName;
     const int failedBefore = protocol.FailedCloses();
     const auto notHanded = [&] {
@@ -131,23 +170,58 @@ bool FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSt
         protocol.Lib_Com_DiscardProtocol(p);
         return true;
     };
-    RunStep("StoreProtocolValues", [&] { steps.StoreProtocolValues(p); });
-    if (notHanded()) {
-        return false;
-    }
-    RunStep("Session file", [&] {
-        // One replacement of the file: the host never sees half of the three.
-        WriteIniStrings(SessionFilePath(session, p), {{"Acad", "Id", session.DrawingId},
-                                                      {"View", "View", session.ViewName},
-                                                      {"View", "Main", session.ViewName}});
-    });
-    RunStep("Return code", [&] {
-        protocol.Lib_Com_OpenProtocol(session.ProtocolName);
-        protocol.Lib_Com_PutDDErrCode(session.ProtocolName, 1);
-        protocol.Lib_Com_CloseProtocol(session.ProtocolName);
-    });
-    if (notHanded()) {
-        return false;
+    const auto writeSessionKeys = [&](bool answerRecalc) {
+        RunStep("Session file", [&] {
+            // One replacement of the file: the host never sees half of the keys.
+            UpdateSessionFile(session, p, answerRecalc, [&](IniDocument& file) {
+                file.Set("Acad", "Id", session.DrawingId);
+                file.Set("View", "View", session.ViewName);
+                file.Set("View", "Main", session.ViewName);
+            });
+        });
+    };
+    const bool answerRecalc = recalc == RecalcAnswer::WithTheValues;
+    if (SessionKeysMayGoFirst(SessionFilePath(session, p))) {
+        // Two replacements: the module's keys, then the values with the
+        // return code, which the store's close writes together, so the return
+        // code still comes last and never without the values.
+        writeSessionKeys(answerRecalc);
+        bool stored = false;
+        RunStep("Return code", [&] {
+            protocol.Lib_Com_OpenProtocol(session.ProtocolName);
+            protocol.Lib_Com_PutDDErrCode(session.ProtocolName, 1);
+        });
+        RunStep("StoreProtocolValues", [&] {
+            steps.StoreProtocolValues(p);
+            stored = true;
+        });
+        if (!stored) {
+            // The store stopped before its close: the return code it left in
+            // the open protocol must not reach the host with a later close.
+            TraceStep("FinishAndReturn: the protocol could not be stored");
+            protocol.Lib_Com_DiscardProtocol(p);
+            return false;
+        }
+        if (notHanded()) {
+            return false;
+        }
+    } else {
+        if (answerRecalc) {
+            RunStep("ReCalc", [&] { ReadRecalcFlag(session, p); });
+        }
+        RunStep("StoreProtocolValues", [&] { steps.StoreProtocolValues(p); });
+        if (notHanded()) {
+            return false;
+        }
+        writeSessionKeys(false);
+        RunStep("Return code", [&] {
+            protocol.Lib_Com_OpenProtocol(session.ProtocolName);
+            protocol.Lib_Com_PutDDErrCode(session.ProtocolName, 1);
+            protocol.Lib_Com_CloseProtocol(session.ProtocolName);
+        });
+        if (notHanded()) {
+            return false;
+        }
     }
     RunStep("ShowHostDialog", [&] { steps.ShowHostDialog(session.ProtocolName); });
     steps.EndAtOnce(0);

@@ -38,11 +38,20 @@ void ReadRecalcFlag(SessionState& session, const std::string& protocol);
 std::string SessionFilePath(const SessionState& session, std::string_view protocol);
 
 // Confirm: stores everything, hands back drawing id and view, return code 1,
-// the host's dialog, then the process ends at once. When the protocol library
+// the host's dialog, then the process ends at once. The session file ends byte
+// for byte as after those writes one by one, in two replacements where the
+// file allows it: the drawing id and view, then the values with the return
+// code in one close of the protocol. When the protocol library
 // could not write the values or the return code into the session file, it
 // stops there and returns false: the host must not be left with a confirm it
 // never got, so the form stays for the user to try again or close.
-bool FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps);
+//
+// The recalculation request is answered at start-up (ReadRecalcFlag); a caller
+// that had no start-up, such as the headless calculator, asks for it here and
+// it is answered in the same replacement as the drawing id and view.
+enum class RecalcAnswer { AtStartUp, WithTheValues };
+bool FinishAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps,
+                     RecalcAnswer recalc = RecalcAnswer::AtStartUp);
 // Any other close: return code 0 and the host's dialog; the unload goes on.
 void CancelAndReturn(SessionState& session, ProtocolLibrary& protocol, StartupSteps& steps);
 

@@ -2,6 +2,7 @@
 // the files and texts authors really write.
 #include "checker/access_key_check.h"
 #include "checker/formula_words.h"
+#include "checker/message_check.h"
 #include "checker/picture_check.h"
 #include "checker/rounded_fraction_check.h"
 #include "checker/table_check.h"
@@ -149,6 +150,42 @@ TEST(AccessLetter, IsTheLetterAfterASingleAmpersand) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AccessLetter(c.caption), c.letter) << c.caption;
+    }
+}
+
+// A reference's arguments end at the first empty one, as the module reads
+// them; each placeholder of the message needs one.
+TEST(MessageReference, ArgumentsEndAtTheFirstEmptyOne) {
+    MessageTable table;
+    table.Store(45, "|1 must not be above |2");
+    table.Store(46, "|3");
+    const struct {
+        std::string reference;
+        int errors;
+        int warnings;
+        std::string first; // a text the first finding holds
+    } cases[] = {
+        {"45;d;l", 0, 0, ""},
+        {"45;d", 1, 0, "uses |2 but the reference gives 1 argument"},
+        {"45; ;l", 1, 1, "argument 1 is empty"},
+        {"45;d;;x", 1, 1, "argument 2 is empty"},
+        {"46;a;b;c", 0, 0, ""},
+        {"46;a;b", 1, 0, "gives 2 arguments"},
+        {"47;a", 1, 0, "message 47 is not defined"},
+    };
+    for (const auto& c : cases) {
+        Findings findings;
+        CheckMessageReference(table, c.reference, ReferenceSite{"x.pro", 3, "proof 1"}, findings);
+        EXPECT_EQ(findings.ErrorCount(), c.errors) << c.reference;
+        EXPECT_EQ(findings.WarningCount(), c.warnings) << c.reference;
+        const auto sorted = findings.Sorted();
+        if (!c.first.empty()) {
+            bool found = false;
+            for (const Finding& finding : sorted) {
+                found = found || finding.text.find(c.first) != std::string::npos;
+            }
+            EXPECT_TRUE(found) << c.reference << " lacks: " << c.first;
+        }
     }
 }
 

@@ -142,6 +142,10 @@ TEST(DataFormulas, ChangedKeysChangeResultsAndUnchangedOnesKeepThem) {
     h.set(3, "90");
     EXPECT_EQ(h.value("hyp").text, "7.21110255092798");
     EXPECT_EQ(h.value("spread").text, "2");
+    // Setting the file again forgets every key set before.
+    ASSERT_EQ(h.open(fixture("formulas.cbf").string()), CBF_OK);
+    EXPECT_EQ(h.value("hyp").text, "5");
+    EXPECT_EQ(h.value("a").text, "3");
 }
 
 TEST(DataFormulas, EvaluationFailuresGiveAStatusAndAReasonWithTheLine) {

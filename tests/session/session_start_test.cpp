@@ -238,9 +238,10 @@ TEST_F(SessionStartTest, ConfirmStoresThenReturnsOneAndEnds) {
     steps.store = [&](const std::string& name) {
         protocol.Lib_Com_OpenProtocol(session.ProtocolName);
         protocol.Lib_Com_PutDataParam(name, "d", "12.5", "mm");
-        protocol.Lib_Com_CloseProtocol(name);
-        // The return code comes after the values.
+        // The return code never reaches the file before the values: it
+        // goes with them, in the store's close.
         EXPECT_NE(ReturnCode(name), 1);
+        protocol.Lib_Com_CloseProtocol(name);
     };
     FinishAndReturn(session, protocol, steps);
 
