@@ -192,6 +192,7 @@ private:
     void PlaceRow(std::string Arange, int& RowNo, std::int16_t k, TakenCells& taken);
     void MoveIfChanged(ControlId id, int Left, int Top);
     void FitRowsIntoFrame();
+    void FitEntryWidths();
     // No two controls of the window share an access key: the menus keep
     // theirs first, then the command buttons, then the extender buttons in
     // their order; so do the items of each menu.
