@@ -257,6 +257,23 @@ TEST(SheetLayout, EntryFieldsGrowToTheirContentWhereTheLineIsFree) {
     }
 }
 
+TEST(SheetLayout, RowAfterFollowsTheTabOrderAndEndsAtTheLastShownRow) {
+    FormFixture f;
+    TemplateForm& form = f.Show({WithArange(4, {{3, "p2"}}), WithArange(2, {})});
+    // Row 3 shares row 2's line and still comes after it.
+    EXPECT_EQ(form.RowAfter(1), 2);
+    EXPECT_EQ(form.RowAfter(2), 3);
+    EXPECT_EQ(form.RowAfter(3), 4);
+    EXPECT_EQ(form.RowAfter(4), 0);
+    EXPECT_EQ(form.RowAfter(0), 0);
+    EXPECT_EQ(form.RowAfter(9), 0);
+
+    form.TabClick(2);
+    EXPECT_EQ(form.RowAfter(1), 2);
+    EXPECT_EQ(form.RowAfter(2), 0);
+    EXPECT_EQ(form.RowAfter(3), 0); // gone with sheet A
+}
+
 TEST(SheetLayout, ExtenderButtonsStandInARowUnderTheFrame) {
     FormFixture f;
     TemplateForm& form =

@@ -123,6 +123,8 @@ public:
     void ControlFocus(ControlId id);
     // Gives the focus to entry field k (after a measurement, for example).
     void FocusEntry(std::int16_t k);
+    // The shown row after row k in the tab order; 0 when row k is the last.
+    std::int16_t RowAfter(std::int16_t k) const;
     // A measured length for row k of the sheet at tab `tab`, asked for
     // before the answer came: written only while that sheet is still shown,
     // else dropped with a beep. False when dropped.
