@@ -9,6 +9,7 @@
 # Usage: keyboard_fill.sh BIN_DIR SAMPLE_DIR SCREEN (e.g. 1366x768)
 set -euo pipefail
 bin=$(cd "$1" && pwd)
+# shellcheck disable=SC2034 # the sample is e2e_lib.sh's
 sample=$(cd "$2" && pwd)
 screen=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
