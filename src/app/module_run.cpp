@@ -3,6 +3,7 @@
 #include "app/module_services.h"
 #include "app/termination_signals.h"
 #include "catalog/data_binding.h"
+#include "forms/model/keyboard_setting.h"
 #include "forms/model/results_setting.h"
 #include "forms/model/template_form.h"
 #include "forms/widgets/live_results.h"
@@ -92,7 +93,9 @@ int RunModule(int argc, char** argv, ModuleRun run) {
 
     FormEnvironment environment = ProgramFormEnvironment();
     environment.decimalSeparator = UserDecimalSeparator();
-    const bool paneShown = ResultsPaneShown(CalcIniLayers(environment.programDirectory));
+    const LayeredIni calcIni = CalcIniLayers(environment.programDirectory);
+    const bool paneShown = ResultsPaneShown(calcIni);
+    window.SetEnterMovesToNextRow(EnterMovesToNextRow(calcIni));
     form.emplace(FormContext{session, protocol, data, ui, cursor, forms, services, viewer, window,
                              std::move(environment)});
     window.Attach(*form);

@@ -5,6 +5,8 @@
 # with real X events can run inside it.
 #   e2e_session.sh WORK_DIR COMMAND [ARGS...]
 # WORK_DIR must exist; it gets the bus's runtime directory and openbox.log.
+# PARTCALC_E2E_SCREEN gives the display's size (default 1280x1024), for the
+# tests of a laptop's or a large monitor's screen.
 # The exit status is the command's. A free display is picked, so tests can run
 # beside other virtual displays.
 set -euo pipefail
@@ -51,7 +53,7 @@ mkdir -p "$XDG_CONFIG_HOME"
 export PARTCALC_SITE_CONFIG=$work/site
 for _ in 1 2 3; do
   status=0
-  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+  xvfb-run -a -s "-screen 0 ${PARTCALC_E2E_SCREEN:-1280x1024}x24 -dpi 96" \
     dbus-run-session -- bash "${BASH_SOURCE[0]}" --inside "$work" "$@" || status=$?
   ((status == no_display)) || exit "$status"
   sleep 1

@@ -31,6 +31,8 @@
 #                  Ctrl+S saves, Ctrl+O opens what was saved; Ctrl+C in the results list puts
 #                  the results on the clipboard as tab-separated lines.
 #   bore-exit:     on the bore, whose Flat bottom button wanted Alt+F too, Alt+F, X exits.
+#   enter-next-row: with the user's calc.ini [Keyboard] EnterNextRow=1, Enter moves from row to
+#                  row and confirms in the last one.
 # Usage: host_round_trip.sh BIN_DIR SAMPLE_DIR MODE
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -252,6 +254,16 @@ run() {
     e2e_key alt+f x
     e2e_wait_host
     ;;
+  enter-next-row)
+    e2e_start host.log
+    # From d to l, then past cls, full, lk and m to the axial load Fa, the last row.
+    e2e_key Return ctrl+a
+    e2e_type 55
+    e2e_key Return Return Return Return Return ctrl+a
+    e2e_type 30000
+    e2e_key Return
+    e2e_wait_host
+    ;;
   *)
     echo "unknown mode $mode" >&2
     return 2
@@ -263,6 +275,10 @@ run() {
 # they are tried on.
 prepare() {
   mkdir -p "$work/calc"
+  if [[ $mode == enter-next-row ]]; then
+    mkdir -p "$work/config/partcalc"
+    printf '[Keyboard]\nEnterNextRow=1\n' > "$work/config/partcalc/calc.ini"
+  fi
   if [[ $mode == save-open-refused ]]; then
     echo kept > "$work/calc/locked.cal"
     chmod 0444 "$work/calc/locked.cal"
@@ -331,6 +347,11 @@ desktop-keys)
   ;;
 bore-exit)
   e2e_final host.log | grep -q "return code 0 (cancelled)" || e2e_fail "Alt+F, X did not exit the bore"
+  ;;
+enter-next-row)
+  e2e_final host.log | grep -q "return code 1 (confirmed)" || e2e_fail "Enter in the last row did not confirm"
+  e2e_final host.log | grep -qx "  l = 55 mm" || e2e_fail "Enter in the first row did not move to the length"
+  e2e_final host.log | grep -qx "  Fa = 30000 N" || e2e_fail "Enter did not move through the rows to the last"
   ;;
 access-keys)
   grep -q "cls = 9.9" "$work/host.log" && e2e_fail "an access key confirmed an entry outside the strict list"

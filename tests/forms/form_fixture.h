@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 #include "util/shared_library.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -121,6 +122,13 @@ public:
 
     int ButtonWidth(const std::string& caption) const override {
         return static_cast<int>(caption.size()) * captionCharWidth;
+    }
+    int EntryWidth(const std::vector<std::string>& texts) const override {
+        std::size_t longest = 0;
+        for (const std::string& text : texts) {
+            longest = std::max(longest, text.size());
+        }
+        return static_cast<int>(longest) * captionCharWidth;
     }
 
     // The lines that start with `prefix`.

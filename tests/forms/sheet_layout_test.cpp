@@ -209,6 +209,71 @@ TEST(SheetLayout, ControlsMoveOnlyWhenTheirPlaceChanges) {
               (std::vector<std::string>{"Moved Label1(7) 200,2400 630x195"}));
 }
 
+TEST(SheetLayout, EntryFieldsGrowToTheirContentWhereTheLineIsFree) {
+    // The fixture measures 90 twips a character.
+    const auto listed = [](const std::string& key, std::vector<std::string> list) {
+        Parameter p = MakeParameter(key, "mm", "n", list.front());
+        p.VType = "L";
+        p.VList = std::move(list);
+        return p;
+    };
+    Parameter shares = listed("p5", {std::string(30, 'x')});
+    shares.Arange = "p4";
+    FormFixture f;
+    TemplateForm& form = f.Show({SheetBuilder("A.CBF", "A")
+                                     .Add(listed("p1", {"EN 10270-1", "EN 10270-1 patented drawn"}))
+                                     .Add(listed("p2", {std::string(60, 'x')}))
+                                     .Add(listed("p3", {"8", "10"}))
+                                     .Add(listed("p4", {std::string(30, 'x')}))
+                                     .Add(shares)
+                                     .Add(MakeParameter("p6", "mm", "n", std::string(20, '1')))
+                                     .Build(),
+                                 SheetBuilder("B.CBF", "B").AddNumbers(6).Build()});
+    struct Expected {
+        const char* why;
+        int width;
+        int unit;
+    };
+    const Expected onA[] = {
+        {"the longest item", 25 * 90, 840 + 25 * 90 + 30},
+        {"no further than the second column's unit", 4110, 4980},
+        {"content that fits keeps the design", 1470, 2340},
+        {"a line shared with a second row keeps the design", 1470, 2340},
+        {"the second column keeps the design", 1470, 4980},
+        {"the text it holds", 20 * 90, 840 + 20 * 90 + 30},
+    };
+    for (std::size_t k = 0; k < std::size(onA); ++k) {
+        const ParameterRow& row = form.Rows()[k];
+        EXPECT_EQ(row.Combo_L.place.Width, onA[k].width) << "row " << k + 1 << ": " << onA[k].why;
+        EXPECT_EQ(row.LblUnit.place.Left, onA[k].unit) << "row " << k + 1 << ": " << onA[k].why;
+        EXPECT_EQ(row.LblUnit.place.Width, 465) << "row " << k + 1;
+    }
+
+    // The rows B reuses take the design back.
+    form.TabClick(2);
+    for (const ParameterRow& row : form.Rows()) {
+        EXPECT_EQ(row.Combo_L.place.Width, 1470);
+        EXPECT_EQ(row.LblUnit.place.Left, row.Combo_L.place.Left + 1500);
+    }
+}
+
+TEST(SheetLayout, RowAfterFollowsTheTabOrderAndEndsAtTheLastShownRow) {
+    FormFixture f;
+    TemplateForm& form = f.Show({WithArange(4, {{3, "p2"}}), WithArange(2, {})});
+    // Row 3 shares row 2's line and still comes after it.
+    EXPECT_EQ(form.RowAfter(1), 2);
+    EXPECT_EQ(form.RowAfter(2), 3);
+    EXPECT_EQ(form.RowAfter(3), 4);
+    EXPECT_EQ(form.RowAfter(4), 0);
+    EXPECT_EQ(form.RowAfter(0), 0);
+    EXPECT_EQ(form.RowAfter(9), 0);
+
+    form.TabClick(2);
+    EXPECT_EQ(form.RowAfter(1), 2);
+    EXPECT_EQ(form.RowAfter(2), 0);
+    EXPECT_EQ(form.RowAfter(3), 0); // gone with sheet A
+}
+
 TEST(SheetLayout, ExtenderButtonsStandInARowUnderTheFrame) {
     FormFixture f;
     TemplateForm& form =

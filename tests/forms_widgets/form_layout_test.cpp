@@ -7,9 +7,10 @@
 //
 // On screens of a laptop's, a desktop's and a 4K monitor's size (the offscreen
 // platform's configuration, one CTest run each) and at every calc.ini font
-// size from 8 to 14, the window fits its screen and every control can be
-// scrolled into view there.
+// size from 8 to 14, the window with its results pane, as the module shows
+// it, fits its screen and every control can be scrolled into view there.
 #include "forms/widgets/picture_view.h"
+#include "forms/widgets/results_pane.h"
 #include "forms/widgets/window_services.h"
 #include "support/private_settings.h"
 #include "window_fixture.h"
@@ -21,10 +22,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -182,8 +185,9 @@ protected:
         firstSheet_ = "GEN1";
     }
 
-    // Loads and shows the form with calc.ini [Font] `font`.
-    void Start(const std::string& font) {
+    // Loads and shows the form with calc.ini [Font] `font`, with the results
+    // pane when asked.
+    void Start(const std::string& font, bool withPane = false) {
         installation_.UseTemp(dir_.path());
         WriteFile(dir_.path() / "partcalc.msg", messages_);
         WriteFile(dir_.path() / "calc.ini", "[Font]\n" + font);
@@ -196,6 +200,10 @@ protected:
             session_, protocol_, data_, ui_, cursor_, forms_, services_, viewer_, *window_,
             testing::ProgramEnvironment(dir_.path(), installation_.SheetList())});
         window_->Attach(*form_);
+        if (withPane) {
+            pane_ = std::make_unique<ResultsPane>();
+            window_->SetResultsPane(pane_.get());
+        }
         windows_->Attach(*window_, cursor_);
         ASSERT_TRUE(form_->Load("/C_BASE P1"));
         window_->ShowForm();
@@ -207,6 +215,8 @@ protected:
             data_.Lib_Cbf_CloseData(session_.DataHandle);
         }
         form_.reset();
+        // The pane leaves its window before the window goes.
+        pane_.reset();
         window_.reset();
     }
 
@@ -316,6 +326,9 @@ protected:
         for (int k = 1; k <= window_->ExtenderCount(); ++k) {
             controls.push_back(window_->CommandExtender(k));
         }
+        if (pane_) {
+            controls.push_back(pane_->Values());
+        }
         for (QWidget* control : controls) {
             if (!control->isVisible()) {
                 continue;
@@ -324,10 +337,18 @@ protected:
             // The margins reach the far edges whatever the halves round to.
             scroll->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
                                   place.height() / 2 + 1);
+            // One that those margins make larger than the view is scrolled
+            // to its start.
+            if (place.width() + 2 > view->width()) {
+                scroll->horizontalScrollBar()->setValue(place.left());
+            }
+            if (place.height() + 2 > view->height()) {
+                scroll->verticalScrollBar()->setValue(place.top());
+            }
             const QRect shown(view->mapFromGlobal(control->mapToGlobal(QPoint(0, 0))),
                               control->size());
             const QRect visible = view->rect();
-            // A control wider than the view shows its start.
+            // A control larger than the view shows its start.
             const QRect needed =
                 shown.intersected(QRect(shown.topLeft(), visible.size().boundedTo(shown.size())));
             EXPECT_TRUE(visible.contains(needed))
@@ -378,6 +399,7 @@ private:
     testing::RecordingViewer viewer_;
     std::optional<WindowServices> windows_;
     std::unique_ptr<TemplateFormWindow> window_;
+    std::unique_ptr<ResultsPane> pane_;
     std::unique_ptr<TemplateForm> form_;
 };
 
@@ -391,13 +413,13 @@ protected:
 
 TEST_P(ScreenFit, SampleSheetsAreReachableOnTheScreen) {
     UseSample();
-    Start(Font(GetParam()));
+    Start(Font(GetParam()), true);
     CheckEveryTabOnScreen("font " + std::to_string(GetParam()));
 }
 
 TEST_P(ScreenFit, GeneratedSheetsAreReachableOnTheScreen) {
     UseGenerated();
-    Start(Font(GetParam()));
+    Start(Font(GetParam()), true);
     CheckEveryTabOnScreen("font " + std::to_string(GetParam()));
 }
 

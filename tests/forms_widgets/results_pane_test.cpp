@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -188,6 +189,36 @@ TEST_F(ResultsPaneTest, TheWindowGrowsToHoldThePane) {
     EXPECT_GE(window->Client()->width(), place.right() + 1);
     EXPECT_EQ(place.top(), window->TabStrip1()->geometry().top());
     EXPECT_EQ(place.bottom(), window->Command1()->geometry().bottom());
+}
+
+TEST_F(ResultsPaneTest, ANarrowWindowNarrowsThePaneBeforeItScrollsSideways) {
+    Start();
+    QWidget* view = window->ClientScroll()->viewport();
+    // The pane's own width, and the view's width the window needs for all of
+    // it: the pane, then the tab strip's margin.
+    const int paneWidth =
+        window->Scale().XToPixels(kResultsPaneWidth * window->LayoutFactor()).value_or(0);
+    ASSERT_GT(paneWidth, 0);
+    const int needed = pane->x() + paneWidth + window->TabStrip1()->x();
+    // Resizes the window so that the view is `short` pixels narrower than needed.
+    const auto viewShortBy = [&](int shortBy) {
+        window->resize(window->width() - view->width() + needed - shortBy, window->height());
+        QApplication::processEvents();
+    };
+
+    viewShortBy(-50);
+    EXPECT_LE(window->Client()->width(), view->width());
+    EXPECT_GE(pane->width(), paneWidth + 49);
+
+    // A quarter of the pane's width short: the pane gives it up.
+    viewShortBy(paneWidth / 4);
+    EXPECT_LE(window->Client()->width(), view->width()) << "the view scrolls sideways";
+    EXPECT_NEAR(pane->width(), paneWidth - paneWidth / 4, 2);
+
+    // Three quarters short: the pane keeps half, and the view scrolls.
+    viewShortBy(paneWidth * 3 / 4);
+    EXPECT_NEAR(pane->width(), paneWidth / 2, 2);
+    EXPECT_GT(window->Client()->width(), view->width());
 }
 
 TEST_F(ResultsPaneTest, WithoutThePaneTheWindowKeepsItsSizeAndRowsStillHaveNames) {

@@ -54,6 +54,9 @@ public:
     // The width in design twips that an extender button needs to show this
     // caption whole, in the font the window gives its buttons.
     virtual int ButtonWidth(const std::string& caption) const = 0;
+    // The width in design twips that an entry field needs to show the
+    // longest of these texts whole, in the font the window gives its fields.
+    virtual int EntryWidth(const std::vector<std::string>& texts) const = 0;
 };
 
 } // namespace partcalc

@@ -305,8 +305,52 @@ void TemplateForm::ShowSheet() {
         }
     }
 
+    FitEntryWidths();
     AssignAccessKeys();
     FitRowsIntoFrame();
+}
+
+// An entry field that would cut one of its list items or its text grows to
+// the right as far as its line is free, up to where the second column's unit
+// stands, and its unit label moves along. A field that shows its content
+// whole keeps the design width, so a sheet whose fields all fit keeps the
+// layout the placement rules give it.
+void TemplateForm::FitEntryWidths() {
+    const Sheet* S = CurrentSheet();
+    if (S == nullptr) {
+        return;
+    }
+    // The lines whose second column holds a row.
+    std::set<int> sharedLines;
+    for (const ParameterRow& row : rows_) {
+        if (row.Combo_L.visible && ColumnOf(row.Label1.place.Left) == 1) {
+            sharedLines.insert(row.Label1.place.Top);
+        }
+    }
+    const int unitGap = kRowColumns[2] - (kRowColumns[1] + design::kCombo_L.Width);
+    const int widest = kRowColumns[2] + kSecondColumnShift - unitGap - kRowColumns[1];
+    for (const Parameter& P : S->Parameters) {
+        const std::int16_t k = P.index;
+        if (k < 1 || static_cast<std::size_t>(k) > rows_.size()) {
+            continue;
+        }
+        const ParameterRow& row = rows_[static_cast<std::size_t>(k) - 1];
+        if (!row.Combo_L.visible) {
+            continue;
+        }
+        int width = design::kCombo_L.Width;
+        if (ColumnOf(row.Label1.place.Left) == 0 && !sharedLines.contains(row.Label1.place.Top)) {
+            std::vector<std::string> texts = P.VList;
+            texts.push_back(row.Combo_L.text);
+            width = std::clamp(view_.EntryWidth(texts), design::kCombo_L.Width, widest);
+        }
+        const TwipRect combo = row.Combo_L.place;
+        if (combo.Width != width) {
+            Move({ControlKind::Combo_L, k}, {combo.Left, combo.Top, width, combo.Height});
+        }
+        MoveIfChanged({ControlKind::LblUnit, k}, combo.Left + width + unitGap,
+                      row.LblUnit.place.Top);
+    }
 }
 
 // A row that shares another row's line stands one column to its right. When

@@ -236,6 +236,24 @@ void TemplateForm::FocusEntry(std::int16_t k) {
     }
 }
 
+std::int16_t TemplateForm::RowAfter(std::int16_t k) const {
+    const EntryField* from = Entry(k);
+    if (from == nullptr) {
+        return 0;
+    }
+    std::int16_t next = 0;
+    int nextTab = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const EntryField& entry = rows_[i].Combo_L;
+        if (entry.visible && entry.tabIndex > from->tabIndex &&
+            (next == 0 || entry.tabIndex < nextTab)) {
+            next = static_cast<std::int16_t>(i + 1);
+            nextTab = entry.tabIndex;
+        }
+    }
+    return next;
+}
+
 const Sheet* TemplateForm::CurrentSheet() const {
     return selectedTab_ == 0 ? nullptr : sheets_.Sheets.At(selectedTab_);
 }

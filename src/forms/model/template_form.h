@@ -123,6 +123,8 @@ public:
     void ControlFocus(ControlId id);
     // Gives the focus to entry field k (after a measurement, for example).
     void FocusEntry(std::int16_t k);
+    // The shown row after row k in the tab order; 0 when row k is the last.
+    std::int16_t RowAfter(std::int16_t k) const;
     // A measured length for row k of the sheet at tab `tab`, asked for
     // before the answer came: written only while that sheet is still shown,
     // else dropped with a beep. False when dropped.
@@ -192,6 +194,7 @@ private:
     void PlaceRow(std::string Arange, int& RowNo, std::int16_t k, TakenCells& taken);
     void MoveIfChanged(ControlId id, int Left, int Top);
     void FitRowsIntoFrame();
+    void FitEntryWidths();
     // No two controls of the window share an access key: the menus keep
     // theirs first, then the command buttons, then the extender buttons in
     // their order; so do the items of each menu.

@@ -27,9 +27,21 @@ bool IsPassingFocus(const QFocusEvent* event) {
            (next != nullptr && next->window()->windowType() == Qt::Popup);
 }
 
+bool IsPlainEnter(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 } // namespace
 
 bool TemplateFormWindow::EntryKey(std::int16_t k, QKeyEvent* event) {
+    if (enterMovesToNextRow_ && IsPlainEnter(*event)) {
+        if (const std::int16_t next = form_->RowAfter(k); next != 0) {
+            // As Tab moves: the row's leave rules run on the way out.
+            Combo_L(next)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
     const QString typed = event->text();
     if (typed.isEmpty()) {
         return false;
@@ -110,8 +122,7 @@ void TemplateFormWindow::keyPressEvent(QKeyEvent* event) {
     }
     // Enter presses the focused button, anywhere else the default button,
     // as in a dialog.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (IsPlainEnter(*event)) {
         auto* button = qobject_cast<QPushButton*>(focusWidget());
         if (button == nullptr) {
             button = command1_;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
@@ -298,6 +299,24 @@ int TemplateFormWindow::ButtonWidth(const std::string& caption) const {
     const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, option.text);
     const QSize size =
         button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button);
+    return static_cast<int>(std::ceil(scale_.XToTwips(size.width()) / layoutFactor_));
+}
+
+int TemplateFormWindow::EntryWidth(const std::vector<std::string>& texts) const {
+    if (combos_.empty()) {
+        return 0;
+    }
+    // Measured on a field of the form, which carries the configured font.
+    const QComboBox* combo = combos_.front().get();
+    int widest = 0;
+    for (const std::string& text : texts) {
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(ToQString(text)));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = true;
+    const QSize size = combo->style()->sizeFromContents(
+        QStyle::CT_ComboBox, &option, QSize(widest, combo->fontMetrics().height()), combo);
     return static_cast<int>(std::ceil(scale_.XToTwips(size.width()) / layoutFactor_));
 }
 

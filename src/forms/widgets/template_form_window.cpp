@@ -469,17 +469,28 @@ void TemplateFormWindow::FitWindow() {
 }
 
 void TemplateFormWindow::LayOutRoom() {
+    const QRect panePlace =
+        resultsPane_ != nullptr ? PixelsOf(ResultsPanePlace(stripPlace_, command1Place_)) : QRect();
+    // Short of width, the results pane gives up its own first, down to half
+    // of it, where its descriptions elide; only then does the view scroll
+    // sideways.
+    const auto paneGives = [&](int width) {
+        return std::clamp(natural_.width() - width, 0, panePlace.width() / 2);
+    };
     // The room the scroll area shows; a scroll bar that one direction needs
     // takes its room from the other.
     QSize view = scroll_->maximumViewportSize();
-    if (natural_.width() > view.width()) {
+    QSize needed(natural_.width() - paneGives(view.width()), natural_.height());
+    if (needed.width() > view.width()) {
         view.rheight() -= scroll_->horizontalScrollBar()->sizeHint().height();
     }
-    if (natural_.height() > view.height()) {
+    if (needed.height() > view.height()) {
         view.rwidth() -= scroll_->verticalScrollBar()->sizeHint().width();
+        needed.setWidth(natural_.width() - paneGives(view.width()));
     }
-    const int wide = std::max(0, view.width() - natural_.width());
-    const int high = std::max(0, view.height() - natural_.height());
+    const int paneGiven = natural_.width() - needed.width();
+    const int wide = std::max(0, view.width() - needed.width());
+    const int high = std::max(0, view.height() - needed.height());
     // Without the pane the tab strip and the picture take the width.
     const int stripWide = resultsPane_ != nullptr ? 0 : wide;
 
@@ -495,10 +506,9 @@ void TemplateFormWindow::LayOutRoom() {
     command1_->setGeometry(PixelsOf(command1Place_).translated(stripWide, high));
     command2_->setGeometry(PixelsOf(command2Place_).translated(stripWide, high));
     if (resultsPane_ != nullptr) {
-        resultsPane_->setGeometry(
-            PixelsOf(ResultsPanePlace(stripPlace_, command1Place_)).adjusted(0, 0, wide, high));
+        resultsPane_->setGeometry(panePlace.adjusted(0, 0, wide - paneGiven, high));
     }
-    client_->setFixedSize(natural_ + QSize(wide, high));
+    client_->setFixedSize(needed + QSize(wide, high));
 }
 
 void TemplateFormWindow::resizeEvent(QResizeEvent* event) {

@@ -73,6 +73,9 @@ public:
 
     // Puts the results pane right of the tab strip; the window grows to hold it.
     void SetResultsPane(QWidget* pane);
+    // Enter in a row that is not the last moves to the next row, as Tab
+    // does; in the last row it confirms. Off: Enter confirms in every row.
+    void SetEnterMovesToNextRow(bool on) { enterMovesToNextRow_ = on; }
 
     // --- FormView --------------------------------------------------------------
     void TabsCleared() override;
@@ -97,6 +100,7 @@ public:
     ClientArea TabStripClientArea() const override;
     bool LoadTabImage(const std::string& file) override;
     int ButtonWidth(const std::string& caption) const override;
+    int EntryWidth(const std::vector<std::string>& texts) const override;
 
 signals:
     // The text of an entry field changed, by the user or the program.
@@ -150,6 +154,7 @@ private:
     // change is not reported back to the model as the user's.
     bool applying_ = false;
     bool closed_ = false;
+    bool enterMovesToNextRow_ = false;
 
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
