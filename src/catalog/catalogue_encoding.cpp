@@ -159,9 +159,16 @@ bool GetSheet(ByteReader& in, std::size_t most, Sheet& sheet) {
     }
     const auto parameters = GetCount(in, std::min<std::size_t>(most, kShortMax));
     for (std::size_t i = 0; parameters && i < *parameters; ++i) {
-        Parameter p;
-        for (std::string* field : {&p.Key, &p.Symbol, &p.Descript, &p.Name, &p.Unit, &p.Format,
-                                   &p.VType, &p.Arange, &p.Default, &p.LastSetValue}) {
+        // Filled where the sheet keeps it: tens of thousands of parameters
+        // are not built twice.
+        const auto key = in.View();
+        if (!key) {
+            return false;
+        }
+        Parameter& p = sheet.Parameters.Add(Parameter{}, *key);
+        p.Key.assign(*key);
+        for (std::string* field : {&p.Symbol, &p.Descript, &p.Name, &p.Unit, &p.Format, &p.VType,
+                                   &p.Arange, &p.Default, &p.LastSetValue}) {
             if (!text(*field)) {
                 return false;
             }
@@ -171,8 +178,6 @@ bool GetSheet(ByteReader& in, std::size_t most, Sheet& sheet) {
             return false;
         }
         p.VList = std::move(*list);
-        const std::string key = p.Key;
-        sheet.Parameters.Add(std::move(p), key);
     }
     const auto temps = GetCount(in, std::min<std::size_t>(most, kShortMax + 1));
     if (!temps) {
