@@ -24,7 +24,10 @@ ItemList::ItemList(const ItemList& other) : text_(other.text_), ends_(other.ends
 
 ItemList::ItemList(ItemList&& other) noexcept
     : text_(std::move(other.text_)), ends_(std::move(other.ends_)),
-      strings_(other.strings_.exchange(nullptr)) {
+      made_(other.made_.exchange(false)) {
+    if (made_.load()) {
+        strings_.store(other.strings_.exchange(nullptr));
+    }
     other.text_.clear();
     other.ends_.clear();
 }
@@ -43,7 +46,10 @@ ItemList& ItemList::operator=(ItemList&& other) noexcept {
         Forget();
         text_ = std::move(other.text_);
         ends_ = std::move(other.ends_);
-        strings_.store(other.strings_.exchange(nullptr));
+        if (other.made_.exchange(false)) {
+            strings_.store(other.strings_.exchange(nullptr));
+            made_.store(true);
+        }
         other.text_.clear();
         other.ends_.clear();
     }
@@ -87,13 +93,17 @@ const std::vector<std::string>& ItemList::Strings() const {
         auto made = std::make_shared<const std::vector<std::string>>(Copy());
         // Another thread may have made them first; then its strings stay.
         strings = strings_.compare_exchange_strong(strings, made) ? made : strings;
+        made_.store(true);
     }
     // The list keeps them until it changes.
     return *strings;
 }
 
 void ItemList::Forget() {
-    strings_.store(nullptr);
+    if (made_.load(std::memory_order_relaxed)) {
+        strings_.store(nullptr);
+        made_.store(false, std::memory_order_relaxed);
+    }
 }
 
 bool operator==(const ItemList& a, const std::vector<std::string>& b) {

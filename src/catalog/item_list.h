@@ -50,7 +50,10 @@ public:
     const std::vector<std::uint32_t>& Ends() const { return ends_; }
 
     void push_back(std::string_view item);
-    void reserve(std::size_t count) { ends_.reserve(count); }
+    void reserve(std::size_t count, std::size_t characters = 0) {
+        ends_.reserve(count);
+        text_.reserve(characters);
+    }
     void clear();
 
     // The vector-like part, for readers that need a string per item.
@@ -75,6 +78,10 @@ private:
     std::vector<std::uint32_t> ends_;
     // Made by Strings() on first use; dropped by any change.
     mutable std::atomic<std::shared_ptr<const std::vector<std::string>>> strings_;
+    // Whether strings_ may hold strings: a change then drops them. A plain
+    // flag, as a list is built item by item and the shared pointer's atomic
+    // store costs a lock.
+    mutable std::atomic<bool> made_{false};
 };
 
 // For test failures.
