@@ -29,7 +29,9 @@
 // With PARTCALC_BENCH_INSTRUCTIONS=1 in the environment every program runs
 // under callgrind instead, once an iteration, and the counters are the
 // instructions each one ran (in millions), which a busy machine does not
-// change; times and peaks are not reported then.
+// change; times and peaks are not reported then. PARTCALC_BENCH_CALLGRIND=DIR
+// keeps each run's callgrind output in DIR, named after the run
+// (254-module.callgrind), for callgrind_annotate.
 #include "generated_catalogue.h"
 
 #include <algorithm>
@@ -109,8 +111,13 @@ std::optional<ProcessEnd> RunProgram(const std::string& program,
 
 // The same under callgrind: the program's instructions, in millions.
 std::optional<double> RunCountingInstructions(const std::string& program,
-                                              std::vector<std::string> arguments) {
-    const fs::path output = fs::temp_directory_path() / "partcalc-bench.callgrind";
+                                              std::vector<std::string> arguments,
+                                              std::string name) {
+    std::replace(name.begin(), name.end(), '/', '_');
+    const char* keep = std::getenv("PARTCALC_BENCH_CALLGRIND");
+    const fs::path output = keep != nullptr && *keep != '\0'
+                                ? fs::path(keep) / (name + ".callgrind")
+                                : fs::temp_directory_path() / "partcalc-bench.callgrind";
     std::vector<std::string> wrapped{"--tool=callgrind", "-q",
                                      "--callgrind-out-file=" + output.string(), program};
     wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
@@ -118,19 +125,23 @@ std::optional<double> RunCountingInstructions(const std::string& program,
     if (RunProgram("valgrind", std::move(wrapped))) {
         total = CallgrindTotal(output);
     }
-    fs::remove(output);
+    if (keep == nullptr || *keep == '\0') {
+        fs::remove(output);
+    }
     return total ? std::optional<double>(*total / 1e6) : std::nullopt;
 }
 
 // Times one program per iteration under its own counter names.
 class Figures {
 public:
-    explicit Figures(benchmark::State& state) : state_(state) {}
+    Figures(benchmark::State& state, std::string catalogue)
+        : state_(state), catalogue_(std::move(catalogue)) {}
 
     bool Run(const std::string& name, const std::string& program,
              std::vector<std::string> arguments) {
         if (CountInstructions()) {
-            const auto instructions = RunCountingInstructions(program, std::move(arguments));
+            const auto instructions =
+                RunCountingInstructions(program, std::move(arguments), catalogue_ + "-" + name);
             if (!instructions) {
                 state_.SkipWithError((name + ": the program failed under callgrind").c_str());
                 return false;
@@ -155,6 +166,7 @@ private:
         total = benchmark::Counter(total.value + value, benchmark::Counter::kAvgIterations);
     }
     benchmark::State& state_;
+    std::string catalogue_;
 };
 
 // The module's own start-up: the probe runs it from a program folder of its
@@ -270,7 +282,7 @@ void BM_StartupSample(benchmark::State& state) {
         for (const char* name : {"hexbolt", "pin", "spring", "bore", "flange"}) {
             plain.push_back((cbf / (std::string(name) + ".bmp")).string());
         }
-        Figures figures(state);
+        Figures figures(state, "sample");
         ModuleRuns module(installation.Program(), root);
         for (auto _ : state) {
             if (!figures.Run("bare", PARTCALC_BARE_WINDOW, {}) ||
@@ -298,7 +310,7 @@ void BM_StartupGenerated(benchmark::State& state) {
     }
     const std::vector<std::string> plain{std::to_string(sheets), rowItems, "1", "-"};
     LetFilesAge();
-    Figures figures(state);
+    Figures figures(state, std::to_string(sheets));
     ModuleRuns module(installation.Program(), catalogue.root);
     for (auto _ : state) {
         if (!figures.Run("bare", PARTCALC_BARE_WINDOW, {}) ||

@@ -5,6 +5,7 @@
 #include "util/regular_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace vokcbf {
@@ -94,11 +95,12 @@ std::variant<std::shared_ptr<CompiledFile>, std::string> Library::load(const std
         }
     }
     auto& cached = cache_[resolved];
-    if (cached.content != *content || (!cached.file && cached.error.empty())) {
-        cached.content = std::move(*content);
+    const Digest digest = digestOf(*content);
+    if (cached.content != digest || (!cached.file && cached.error.empty())) {
+        cached.content = digest;
         cached.file.reset();
         cached.error.clear();
-        auto parsed = parseDataFile(cached.content, resolved);
+        auto parsed = parseDataFile(*content, resolved);
         if (auto* error = std::get_if<FileError>(&parsed)) {
             cached.error =
                 (error->line > 0 ? resolved + ":" + std::to_string(error->line) : resolved) + ": " +
@@ -118,6 +120,33 @@ std::variant<std::shared_ptr<CompiledFile>, std::string> Library::load(const std
         return cached.file;
     }
     return cached.error;
+}
+
+Library::Digest Library::digestOf(std::string_view content) {
+    // Two independent 64-bit sums, eight bytes a step: a change of the file
+    // that keeps both is not to be expected by chance.
+    constexpr std::uint64_t kFirstPrime = 0x100000001B3ULL;
+    constexpr std::uint64_t kSecondPrime = 0x9E3779B97F4A7C15ULL;
+    Digest digest{content.size(), 0xCBF29CE484222325ULL ^ content.size(),
+                  0x84222325CBF29CE4ULL + content.size()};
+    const auto mix = [&digest](std::uint64_t word) {
+        digest.first = (digest.first ^ word) * kFirstPrime;
+        digest.first ^= digest.first >> 29;
+        digest.second = (digest.second + word) * kSecondPrime;
+        digest.second ^= digest.second >> 31;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= content.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, content.data() + i, 8);
+        mix(word);
+    }
+    std::uint64_t tail = 0;
+    if (i < content.size()) {
+        std::memcpy(&tail, content.data() + i, content.size() - i);
+    }
+    mix(tail);
+    return digest;
 }
 
 Library& library() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vokcbf {
@@ -49,8 +50,18 @@ public:
     std::variant<std::shared_ptr<CompiledFile>, std::string> load(const std::string& path);
 
 private:
+    // What a file was compiled from is known by its size and a 128-bit
+    // digest of its text, not the text: a catalogue's files would otherwise
+    // stay in memory twice, once as text and once compiled.
+    struct Digest {
+        std::size_t size = 0;
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        bool operator==(const Digest&) const = default;
+    };
+    static Digest digestOf(std::string_view content);
     struct Cached {
-        std::string content;
+        std::optional<Digest> content;
         std::shared_ptr<CompiledFile> file;
         std::string error;
     };

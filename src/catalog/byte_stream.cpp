@@ -21,7 +21,7 @@ void ByteWriter::LongNumber(std::uint64_t value) {
     std::memcpy(Room(n), bytes, n);
 }
 
-std::optional<std::uint64_t> ByteReader::Number() {
+std::optional<std::uint64_t> ByteReader::LongNumber() {
     std::uint64_t value = 0;
     for (int shift = 0; !failed_ && shift < 64 && !rest_.empty(); shift += 7) {
         const auto byte = static_cast<unsigned char>(rest_.front());
@@ -37,13 +37,17 @@ std::optional<std::uint64_t> ByteReader::Number() {
 
 std::optional<std::string_view> ByteReader::View() {
     const auto size = Number();
-    if (!size || *size > rest_.size()) {
+    return size ? Raw(*size) : std::nullopt;
+}
+
+std::optional<std::string_view> ByteReader::Raw(std::uint64_t size) {
+    if (failed_ || size > rest_.size()) {
         failed_ = true;
         return std::nullopt;
     }
-    const std::string_view text = rest_.substr(0, static_cast<std::size_t>(*size));
-    rest_.remove_prefix(static_cast<std::size_t>(*size));
-    return text;
+    const std::string_view bytes = rest_.substr(0, static_cast<std::size_t>(size));
+    rest_.remove_prefix(static_cast<std::size_t>(size));
+    return bytes;
 }
 
 std::optional<std::string> ByteReader::Text() {

@@ -21,8 +21,12 @@ public:
     }
     void Text(std::string_view text) {
         Number(text.size());
-        if (!text.empty()) {
-            std::memcpy(Room(text.size()), text.data(), text.size());
+        Raw(text);
+    }
+    // Bytes without their length: the reader must know it.
+    void Raw(std::string_view bytes) {
+        if (!bytes.empty()) {
+            std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
         }
     }
 
@@ -53,10 +57,20 @@ class ByteReader {
 public:
     explicit ByteReader(std::string_view bytes) : rest_(bytes) {}
 
-    std::optional<std::uint64_t> Number();
+    std::optional<std::uint64_t> Number() {
+        // Most numbers are lengths below 128: one byte.
+        if (!failed_ && !rest_.empty() && static_cast<unsigned char>(rest_.front()) < 0x80) {
+            const auto value = static_cast<unsigned char>(rest_.front());
+            rest_.remove_prefix(1);
+            return value;
+        }
+        return LongNumber();
+    }
     std::optional<std::string> Text();
     // The next text, without a copy; valid while the bytes are.
     std::optional<std::string_view> View();
+    // The next `size` bytes, without a copy.
+    std::optional<std::string_view> Raw(std::uint64_t size);
     // A number that fits in T; fails the reader otherwise.
     template <typename T> std::optional<T> Bounded(std::uint64_t most) {
         const auto value = Number();
@@ -73,6 +87,8 @@ public:
     std::string_view Rest() const { return rest_; }
 
 private:
+    std::optional<std::uint64_t> LongNumber();
+
     std::string_view rest_;
     bool failed_ = false;
 };

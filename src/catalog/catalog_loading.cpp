@@ -215,7 +215,10 @@ Sheet& AddSheet(KDDBSheets& Sheets, const CatalogContext& context, std::string_v
                                    MessageText(context.messages, kNoMessage)};
                 parameter.Default = FlagToBoolText(context.messages, defaultText);
             } else if (listCount > 0) {
-                parameter.VList.reserve(static_cast<std::size_t>(listCount));
+                // Most items are a few characters: one allocation for most lists.
+                constexpr std::size_t kTypicalItem = 8;
+                parameter.VList.reserve(static_cast<std::size_t>(listCount),
+                                        kTypicalItem * static_cast<std::size_t>(listCount));
                 for (std::int16_t j = 1; j <= listCount && j > 0; ++j) {
                     data.Lib_Cbf_GetVarListItem(hData, varNo, j, item);
                     parameter.VList.push_back(item);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kMagic = "partcalc catalogue\n";
 // Raise with any change of what is written.
-constexpr std::uint64_t kFormatVersion = 1;
+constexpr std::uint64_t kFormatVersion = 2;
 
 constexpr auto kShortMax = static_cast<std::uint64_t>(std::numeric_limits<std::int16_t>::max());
 
@@ -38,6 +38,49 @@ void PutTexts(ByteWriter& out, const std::vector<std::string>& texts) {
 // left, so damage never reserves more than the file's size.
 std::optional<std::size_t> GetCount(ByteReader& in, std::size_t most) {
     return in.Bounded<std::size_t>(std::min(most, in.Rest().size()));
+}
+
+// A list's items: their number, the length of all their texts, where each
+// one ends as four bytes (low first), then the texts one after the other;
+// read back in two copies.
+void PutItems(ByteWriter& out, const ItemList& items) {
+    out.Number(items.Count());
+    out.Number(items.Text().size());
+    std::string ends(4 * items.Count(), '\0');
+    for (std::size_t k = 0; k < items.Count(); ++k) {
+        const std::uint32_t end = items.Ends()[k];
+        for (std::size_t b = 0; b < 4; ++b) {
+            ends[4 * k + b] = static_cast<char>((end >> (8 * b)) & 0xFF);
+        }
+    }
+    out.Raw(ends);
+    out.Raw(items.Text());
+}
+
+std::optional<ItemList> GetItems(ByteReader& in, std::size_t most) {
+    const auto count = GetCount(in, std::min(most, in.Rest().size() / 4));
+    const auto size = count ? in.Bounded<std::uint32_t>(std::min<std::size_t>(
+                                  in.Rest().size(), std::numeric_limits<std::uint32_t>::max()))
+                            : std::nullopt;
+    const auto endBytes = size ? in.Raw(4 * *count) : std::nullopt;
+    const auto text = endBytes ? in.Raw(*size) : std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
+    std::vector<std::uint32_t> ends(*count);
+    std::uint32_t last = 0;
+    bool rising = true;
+    for (std::size_t k = 0; k < *count; ++k) {
+        const auto* b = reinterpret_cast<const unsigned char*>(endBytes->data() + 4 * k);
+        ends[k] = b[0] | static_cast<std::uint32_t>(b[1]) << 8 |
+                  static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+        rising = rising && ends[k] >= last;
+        last = ends[k];
+    }
+    if (!rising || last != *size) {
+        return std::nullopt;
+    }
+    return ItemList::FromParts(std::string(*text), std::move(ends));
 }
 
 std::optional<std::vector<std::string>> GetTexts(ByteReader& in, std::size_t most) {
@@ -69,7 +112,7 @@ void PutSheet(ByteWriter& out, const Sheet& sheet) {
         }
         Put(out, p.index);
         Put(out, p.iVarNo);
-        PutTexts(out, p.VList);
+        PutItems(out, p.VList);
     }
     out.Number(sheet.TempParameters ? sheet.TempParameters->Count() + 1 : 0);
     if (sheet.TempParameters) {
@@ -116,20 +159,25 @@ bool GetSheet(ByteReader& in, std::size_t most, Sheet& sheet) {
     }
     const auto parameters = GetCount(in, std::min<std::size_t>(most, kShortMax));
     for (std::size_t i = 0; parameters && i < *parameters; ++i) {
-        Parameter p;
-        for (std::string* field : {&p.Key, &p.Symbol, &p.Descript, &p.Name, &p.Unit, &p.Format,
-                                   &p.VType, &p.Arange, &p.Default, &p.LastSetValue}) {
+        // Filled where the sheet keeps it: tens of thousands of parameters
+        // are not built twice.
+        const auto key = in.View();
+        if (!key) {
+            return false;
+        }
+        Parameter& p = sheet.Parameters.Add(Parameter{}, *key);
+        p.Key.assign(*key);
+        for (std::string* field : {&p.Symbol, &p.Descript, &p.Name, &p.Unit, &p.Format, &p.VType,
+                                   &p.Arange, &p.Default, &p.LastSetValue}) {
             if (!text(*field)) {
                 return false;
             }
         }
-        auto list = number(p.index) && number(p.iVarNo) ? GetTexts(in, most) : std::nullopt;
+        auto list = number(p.index) && number(p.iVarNo) ? GetItems(in, most) : std::nullopt;
         if (!list) {
             return false;
         }
         p.VList = std::move(*list);
-        const std::string key = p.Key;
-        sheet.Parameters.Add(std::move(p), key);
     }
     const auto temps = GetCount(in, std::min<std::size_t>(most, kShortMax + 1));
     if (!temps) {

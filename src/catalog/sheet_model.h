@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/collection.h"
+#include "catalog/item_list.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,9 +19,11 @@ struct Parameter {
     std::string Descript;
     std::string Name;
     std::string Unit;
-    std::string Format;             // lower case: "b" yes/no, "s"/"z" text, else a number
-    std::string VType;              // upper case: "L" means the entry must be a list item
-    std::vector<std::string> VList; // item k of the list is VList[k - 1]
+    std::string Format; // lower case: "b" yes/no, "s"/"z" text, else a number
+    std::string VType;  // upper case: "L" means the entry must be a list item
+    // Item k of the list is VList.Item(k - 1). Read it through ItemList's
+    // Count and Item; its vector-like part makes a string per item.
+    ItemList VList;
     std::string Arange;
     std::string Default;
     std::string LastSetValue;

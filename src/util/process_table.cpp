@@ -1,38 +1,74 @@
 #include "util/process_table.h"
 
-#include <filesystem>
+#include <array>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace partcalc {
 
-bool AnotherInstanceRunning() {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error) {
+namespace {
+
+// The target of a link in `folder` (a descriptor), or empty.
+std::string LinkAt(int folder, const char* name) {
+    std::array<char, 4096> target{};
+    const ssize_t size = ::readlinkat(folder, name, target.data(), target.size());
+    return size > 0 && static_cast<std::size_t>(size) < target.size()
+               ? std::string(target.data(), static_cast<std::size_t>(size))
+               : std::string();
+}
+
+bool IsProcessNumber(const char* name) {
+    if (*name == '\0') {
         return false;
     }
+    for (; *name != '\0'; ++name) {
+        if (*name < '0' || *name > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool AnotherInstanceRunning() {
+    // A desktop runs hundreds of processes and a build machine thousands, and
+    // this runs on every start-up: the scan makes no allocation per process.
+    const std::string self = LinkAt(AT_FDCWD, "/proc/self/exe");
+    if (self.empty()) {
+        return false;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), &::closedir);
+    if (!proc) {
+        return false;
+    }
+    const int folder = ::dirfd(proc.get());
     const std::string ownPid = std::to_string(::getpid());
-    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name == ownPid || name.find_first_not_of("0123456789") != std::string::npos) {
+    const uid_t user = ::geteuid();
+    std::string exe;
+    bool found = false;
+    while (!found) {
+        const dirent* entry = ::readdir(proc.get());
+        if (entry == nullptr) {
+            break;
+        }
+        if (!IsProcessNumber(entry->d_name) || ownPid == entry->d_name) {
             continue;
         }
         // Another user's copy is no instance of this user's session: each
         // user counts in a runtime folder of their own.
         struct stat owner {};
-        if (::stat(it->path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) {
+        if (::fstatat(folder, entry->d_name, &owner, 0) != 0 || owner.st_uid != user) {
             continue;
         }
-        std::error_code ignored;
-        if (fs::read_symlink(it->path() / "exe", ignored) == self) {
-            return true;
-        }
+        exe.assign(entry->d_name).append("/exe");
+        found = LinkAt(folder, exe.c_str()) == self;
     }
-    return false;
+    return found;
 }
 
 } // namespace partcalc

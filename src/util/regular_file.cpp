@@ -48,11 +48,23 @@ std::optional<OpenedFile> OpenRegularFile(const std::filesystem::path& path, Lin
 }
 
 std::optional<std::string> ReadToEnd(int fd, std::size_t most) {
+    // Read straight into the text, sized by the file's size and one byte
+    // more to see its end: a catalogue cache of megabytes is then read with
+    // no copy and no growing.
+    constexpr std::size_t kStep = 65536;
+    struct stat info {};
+    std::size_t expected = kStep;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        expected = static_cast<std::size_t>(info.st_size) + 1;
+    }
     std::string content;
-    char buffer[65536];
-    while (content.size() < most) {
-        const std::size_t want = std::min(sizeof buffer, most - content.size());
-        const ssize_t got = ::read(fd, buffer, want);
+    content.resize(std::min(most, expected));
+    std::size_t filled = 0;
+    while (filled < most) {
+        if (filled == content.size()) {
+            content.resize(std::min(most, content.size() + std::max(content.size(), kStep)));
+        }
+        const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -62,8 +74,9 @@ std::optional<std::string> ReadToEnd(int fd, std::size_t most) {
         if (got == 0) {
             break;
         }
-        content.append(buffer, static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
+    content.resize(filled);
     return content;
 }
 

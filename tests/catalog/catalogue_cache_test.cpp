@@ -40,6 +40,11 @@ std::string Dump(const KDDBSheets& sheets) {
                                       &p.VType, &p.Arange, &p.Default, &p.LastSetValue}) {
                 line(*field);
             }
+            // Both views of the list: the compact one the form reads, the
+            // strings the checker and the calculator read.
+            for (std::size_t k = 0; k < p.VList.Count(); ++k) {
+                line(std::string(p.VList.Item(k)));
+            }
             for (const std::string& item : p.VList) {
                 line(item);
             }
@@ -84,11 +89,17 @@ struct Catalogue {
     }
 };
 
+constexpr int kGeneratedSheets = 6;
+
 class CatalogueCacheTest : public ::testing::TestWithParam<const char*> {
 protected:
     static void SetUpTestSuite() {
         const fs::path source(PARTCALC_SOURCE_DIR);
-        const bench::Catalogue generated(128);
+        // Sheets enough for every kind of record the cache holds: lists of 50
+        // items (texts longer than a one-byte length), computed values, proofs,
+        // extenders and [Arange]; numbers of more than one byte are tried on
+        // their own (ByteStream below), so a few sheets do.
+        const bench::Catalogue generated(kGeneratedSheets);
         sample_ = std::make_unique<Catalogue>(source / "sample" / "data",
                                               source / "sample" / "program" / "partcalc.ini",
                                               source / "sample" / "program" / "partcalc.msg");
@@ -268,6 +279,48 @@ TEST_P(CatalogueCacheTest, AnyChangeToWhatTheCatalogueIsBuiltFromIsSeen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, CatalogueCacheTest, ::testing::Values("sample", "generated"));
+
+// Numbers on each side of a byte's seven bits, texts and raw bytes read back
+// as written; a record cut anywhere fails the reader and reads nothing past
+// its end.
+TEST(ByteStream, ReadsBackWhatWasWrittenAndFailsOnACutRecord) {
+    const std::uint64_t numbers[] = {
+        0, 1, 127, 128, 16383, 16384, (1ULL << 32) - 1, 1ULL << 32, ~0ULL >> 1, ~0ULL};
+    const std::string texts[] = {"", "x", std::string(127, 'a'), std::string(128, 'b'),
+                                 std::string(20000, 'c')};
+    ByteWriter out;
+    for (const std::uint64_t n : numbers) {
+        out.Number(n);
+    }
+    for (const std::string& text : texts) {
+        out.Text(text);
+    }
+    out.Raw("raw");
+    const std::string whole(out.Bytes());
+    ByteReader in(whole);
+    for (const std::uint64_t n : numbers) {
+        EXPECT_EQ(in.Number(), n);
+    }
+    for (const std::string& text : texts) {
+        EXPECT_EQ(in.View(), text) << text.size();
+    }
+    EXPECT_EQ(in.Raw(3), "raw");
+    EXPECT_TRUE(in.AtEnd());
+
+    for (std::size_t cut = 0; cut < whole.size(); cut += 997) {
+        ByteReader part(std::string_view(whole).substr(0, cut));
+        for (const std::uint64_t n : numbers) {
+            (void)part.Number();
+            (void)n;
+        }
+        for (std::size_t t = 0; t < std::size(texts); ++t) {
+            (void)part.View();
+        }
+        (void)part.Raw(3);
+        EXPECT_TRUE(part.Failed()) << "cut at " << cut;
+        EXPECT_FALSE(part.Raw(0)) << "a failed reader reads on";
+    }
+}
 
 } // namespace
 } // namespace partcalc

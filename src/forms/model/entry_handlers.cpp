@@ -31,7 +31,7 @@ void TemplateForm::FillList(std::int16_t k) {
     if (P == nullptr || P->VList.empty()) {
         return;
     }
-    entry->list = P->VList;
+    entry->list = P->VList.Copy();
     view_.EntryListChanged(k, entry->list);
 }
 

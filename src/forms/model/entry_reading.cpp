@@ -57,7 +57,7 @@ std::vector<std::string> ChoicesOf(const Parameter& P, const MessageTable& messa
     if (KindOfEntry(P) == EntryKind::YesNo) {
         return {MessageText(messages, kYesMessage), MessageText(messages, kNoMessage)};
     }
-    return P.VList;
+    return P.VList.Copy();
 }
 
 std::optional<std::string> CleanNumberText(std::string_view text) {
