@@ -340,7 +340,7 @@ void TemplateForm::FitEntryWidths() {
         }
         int width = design::kCombo_L.Width;
         if (ColumnOf(row.Label1.place.Left) == 0 && !sharedLines.contains(row.Label1.place.Top)) {
-            std::vector<std::string> texts = P.VList;
+            std::vector<std::string> texts = P.VList.Copy();
             texts.push_back(row.Combo_L.text);
             width = std::clamp(view_.EntryWidth(texts), design::kCombo_L.Width, widest);
         }
